@@ -1,0 +1,1 @@
+// The loader's engine is built here.
