@@ -1,1 +1,14 @@
-int main() { return 0; }
+#include "Main.h"
+#include "MessageBoxWidgets.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zentrol"));
+    MessageBox::InstallDialogs();
+    TfrmMain frmMain;
+    frmMain.show();
+    return app.exec();
+}

@@ -1,1 +1,0 @@
-// The loader's engine is built here.

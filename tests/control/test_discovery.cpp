@@ -1,0 +1,254 @@
+#include "DiscoveryProtocol.h"
+#include "NetFinderUnit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A reply as an instrument sends it, written out byte by byte.
+QByteArray replyBytes(quint16 id, const QByteArray &texts)
+{
+    QByteArray d(45, '\0');
+    d[0] = 0x01;
+    d[2] = char(id >> 8);
+    d[3] = char(id & 0xFF);
+    for (int i = 4; i < 14; ++i)
+        d[i] = char(0xA0 + i);
+    const char mac[] = {0x00, 0x0A, 0x1B, char(0xFF), 0x03, char(0x9C)};
+    for (int i = 0; i < 6; ++i)
+        d[14 + i] = mac[i];
+    const char ip[] = {char(192), char(168), 0, 17, char(255), char(255), char(255), 0,
+                       char(192), char(168), 0, 1};
+    for (int i = 0; i < 12; ++i)
+        d[20 + i] = ip[i];
+    d[32] = 5;            // state
+    d[33] = 0x30;         // serial high
+    d[34] = 0x39;         // serial low
+    d[35] = 0x11;
+    d[36] = 0x22;
+    d[37] = 1;            // DHCP
+    d[38] = 0x00;         // Telnet port high
+    d[39] = 0x17;         // Telnet port low
+    return d + texts;
+}
+
+const QByteArray kTexts = QByteArray("VG7100\0Video Generator\0Studio A\0", 32);
+
+} // namespace
+
+TEST(DiscoveryQuery, CarriesTheIdHighByteFirst)
+{
+    EXPECT_EQ(Discovery::BuildQuery(0x00A7), QByteArray("\x00\x01\x00\xA7", 4));
+    EXPECT_EQ(Discovery::BuildQuery(0xFFFE), QByteArray("\x00\x01\xFF\xFE", 4));
+    EXPECT_EQ(Discovery::FormatSearchId(0x00A7), QString("00A7"));
+    EXPECT_EQ(Discovery::FormatSearchId(0xBEEF), QString("BEEF"));
+}
+
+TEST(DiscoveryReply, DecodesEveryFieldFromItsPosition)
+{
+    TReply r;
+    ASSERT_EQ(Discovery::DecodeReply(replyBytes(0x00A7, kTexts), r), Discovery::DecodeResult::Ok);
+    EXPECT_EQ(r.Kind, 1);
+    EXPECT_EQ(r.DHCP, 1);
+    EXPECT_EQ(r.EchoedId[0], 0x00);
+    EXPECT_EQ(r.EchoedId[1], 0xA7);
+    EXPECT_EQ(r.Reserved[0], 0xA4);
+    EXPECT_EQ(r.Reserved[9], 0xAD);
+    EXPECT_EQ(Discovery::MacText(r.MAC), QString("00:0A:1B:FF:03:9C"));
+    EXPECT_EQ(Discovery::DottedQuad(r.IP), QString("192.168.0.17"));
+    EXPECT_EQ(Discovery::DottedQuad(r.SubnetMask), QString("255.255.255.0"));
+    EXPECT_EQ(Discovery::DottedQuad(r.Gateway), QString("192.168.0.1"));
+    EXPECT_EQ(r.State, 5);
+    EXPECT_EQ(r.SerialNumber, 12345);
+    EXPECT_EQ(r.Byte35, 0x11);
+    EXPECT_EQ(r.Byte36, 0x22);
+    EXPECT_EQ(r.TelnetPort, 23);
+    EXPECT_EQ(r.Heading, QByteArray("VG7100"));
+    EXPECT_EQ(r.Detail, QByteArray("Video Generator"));
+    EXPECT_EQ(r.Name, QByteArray("Studio A"));
+    EXPECT_TRUE(r.Spare1.isEmpty());
+    EXPECT_TRUE(r.UserName.isEmpty());
+}
+
+struct TextCase
+{
+    const char *what;
+    QByteArray texts;
+    Discovery::DecodeResult result;
+    QByteArray heading, detail, name;
+};
+
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class DiscoveryTexts : public ::testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P(DiscoveryTexts, AreCutAndBoundedByTheDatagram)
+{
+    const TextCase &c = GetParam();
+    TReply r;
+    r.Name = "untouched";
+    EXPECT_EQ(Discovery::DecodeReply(replyBytes(1, c.texts), r), c.result) << c.what;
+    if (c.result != Discovery::DecodeResult::Ok) {
+        EXPECT_EQ(r.Name, QByteArray("untouched")) << c.what;
+        return;
+    }
+    EXPECT_EQ(r.Heading, c.heading) << c.what;
+    EXPECT_EQ(r.Detail, c.detail) << c.what;
+    EXPECT_EQ(r.Name, c.name) << c.what;
+}
+
+const QByteArray k40 = QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiscoveryTexts,
+    ::testing::Values(
+        TextCase{"40-char name without NUL keeps 32", QByteArray("H\0D\0", 4) + k40,
+                 Discovery::DecodeResult::Ok, "H", "D", k40.left(32)},
+        TextCase{"empty heading and detail, name from byte 47", QByteArray("\0\0Name\0", 7),
+                 Discovery::DecodeResult::Ok, "", "", "Name"},
+        TextCase{"name ended by the datagram", QByteArray("H\0D\0Nam", 7),
+                 Discovery::DecodeResult::Ok, "H", "D", "Nam"},
+        TextCase{"no texts at all", QByteArray(), Discovery::DecodeResult::Truncated, "", "", ""},
+        TextCase{"heading without NUL", QByteArray("Heading"), Discovery::DecodeResult::Truncated,
+                 "", "", ""},
+        TextCase{"detail without NUL", QByteArray("H\0Det", 5),
+                 Discovery::DecodeResult::Truncated, "", "", ""},
+        TextCase{"high bytes kept one per character", QByteArray("\xE9\0\0\xFC\0", 5),
+                 Discovery::DecodeResult::Ok, "\xE9", "", "\xFC"}));
+
+TEST(DiscoveryReply, ShortDatagramsNeverReadPastTheirEnd)
+{
+    const QByteArray full = replyBytes(1, kTexts);
+    for (int len = 1; len < 45 + 4; ++len) {
+        TReply r;
+        EXPECT_EQ(Discovery::DecodeReply(full.left(len), r), Discovery::DecodeResult::Truncated)
+            << "length " << len;
+    }
+    TReply r;
+    EXPECT_EQ(Discovery::DecodeReply(QByteArray(), r), Discovery::DecodeResult::NotAReply);
+    EXPECT_EQ(Discovery::DecodeReply(QByteArray("\x00\x01\x00\xA7", 4), r),
+              Discovery::DecodeResult::NotAReply);
+}
+
+TEST(DiscoveryReply, EncodeIsTheInverseOfDecode)
+{
+    TReply r;
+    ASSERT_EQ(Discovery::DecodeReply(replyBytes(0xBEEF, kTexts), r), Discovery::DecodeResult::Ok);
+    EXPECT_EQ(Discovery::EncodeReply(r), replyBytes(0xBEEF, kTexts));
+}
+
+// The table as the link object keeps it, fed datagram by datagram.
+class InstrumentTable : public ::testing::Test
+{
+protected:
+    TNetFinder finder;
+    int changes = 0;
+    void SetUp() override
+    {
+        QObject::connect(&finder, &TNetFinder::TableChanged, [this] { ++changes; });
+        finder.SearchId = "00A7";
+    }
+    static QByteArray reply(quint16 id, uint8_t macLast, const QByteArray &name)
+    {
+        QByteArray d = replyBytes(id, QByteArray("H\0D\0", 4) + name + '\0');
+        d[19] = char(macLast);
+        return d;
+    }
+};
+
+TEST_F(InstrumentTable, MatchesTheSearchIdOnAllFourDigits)
+{
+    finder.UDPRead(reply(0x00A7, 1, "a"));
+    finder.UDPRead(reply(0xA700, 2, "b"));
+    finder.UDPRead(reply(0x00A6, 3, "c"));
+    finder.UDPRead(reply(0x10A7, 4, "d"));
+    ASSERT_EQ(finder.Replies.size(), 1u);
+    EXPECT_EQ(finder.GetName(0), QString("a"));
+}
+
+TEST_F(InstrumentTable, OneEntryPerInstrumentInOrderOfArrival)
+{
+    finder.UDPRead(reply(0x00A7, 1, "first"), 3);
+    finder.UDPRead(reply(0x00A7, 2, "second"), 3);
+    finder.UDPRead(reply(0x00A7, 1, "first renamed"), 4);
+    finder.UDPRead(reply(0x00A7, 2, "second"), 3);
+    ASSERT_EQ(finder.Replies.size(), 2u);
+    EXPECT_EQ(finder.GetName(0), QString("first renamed"));
+    EXPECT_EQ(finder.Replies[0].InterfaceIndex, 4);
+    EXPECT_EQ(finder.GetName(1), QString("second"));
+    EXPECT_EQ(changes, 4);
+}
+
+TEST_F(InstrumentTable, IgnoresOtherTypesEmptyAndBrokenDatagrams)
+{
+    finder.UDPRead(QByteArray());
+    finder.UDPRead(Discovery::BuildQuery(0x00A7)); // our own query, looped back
+    finder.UDPRead(reply(0x00A7, 1, "x").left(44));
+    finder.UDPRead(QByteArray("\x01\x00\x00", 3));
+    QByteArray foreign = reply(0x00A7, 1, "x");
+    foreign[0] = 0x02;
+    finder.UDPRead(foreign);
+    EXPECT_TRUE(finder.Replies.empty());
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(InstrumentTable, NothingMatchesBeforeTheFirstSearch)
+{
+    finder.SearchId.clear();
+    finder.UDPRead(reply(0x0000, 1, "x"));
+    EXPECT_TRUE(finder.Replies.empty());
+}
+
+TEST_F(InstrumentTable, AcknowledgementsGoToTheConfigurationRuleWithTheSelectedRow)
+{
+    finder.SetSelectedRowSource([] { return 3; });
+    QByteArray got;
+    int row = -1;
+    QObject::connect(&finder, &TNetFinder::AcknowledgementReceived,
+                     [&](const QByteArray &d, int r) { got = d, row = r; });
+    const QByteArray ack("1\x00\x12\x34\x00\x0A\x1B\xFF\x03\x9C\x01", 11);
+    finder.UDPRead(ack);
+    EXPECT_EQ(got, ack);
+    EXPECT_EQ(row, 3);
+}
+
+struct AccessorCase
+{
+    std::array<uint8_t, 4> ip;
+    QByteArray addressText;
+    QString expected;
+};
+
+TEST(InstrumentAccessors, FormatAddressesWithoutLeadingZeros)
+{
+    TNetFinder finder;
+    const AccessorCase cases[] = {
+        {{192, 168, 0, 17}, "", "192.168.0.17"},
+        {{10, 0, 0, 5}, "ignored", "10.0.0.5"},
+        {{0, 10, 0, 5}, "", ""},                  // first byte 0: the address text instead
+        {{0, 0, 0, 0}, "host.example", "host.example"},
+        {{255, 255, 255, 255}, "", "255.255.255.255"},
+    };
+    for (const AccessorCase &c : cases) {
+        TReply r;
+        r.IP = c.ip;
+        r.AddressText = c.addressText;
+        r.SubnetMask = {255, 255, 0, 0};
+        r.Gateway = {1, 2, 3, 4};
+        r.MAC = {0x0A, 0, 0xFF, 0x10, 0x01, 0xB0};
+        r.Name = "n";
+        r.TelnetPort = 65535;
+        finder.Replies = {r};
+        EXPECT_EQ(finder.GetIPAddress(0), c.expected);
+        EXPECT_EQ(finder.GetSubnetMask(0), QString("255.255.0.0"));
+        EXPECT_EQ(finder.GetGateway(0), QString("1.2.3.4"));
+        EXPECT_EQ(finder.GetMACAddress(0), QString("0A:00:FF:10:01:B0"));
+        EXPECT_EQ(finder.GetName(0), QString("n"));
+        EXPECT_EQ(finder.GetTelnetPort(0), 65535);
+    }
+}

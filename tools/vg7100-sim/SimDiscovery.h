@@ -1,0 +1,37 @@
+#pragma once
+
+#include "SimConfig.h"
+
+#include <QHash>
+#include <QObject>
+
+class QUdpSocket;
+class QNetworkDatagram;
+
+// Port 3040 of the simulated instruments: answers discovery queries.
+class SimDiscovery : public QObject
+{
+    Q_OBJECT
+public:
+    SimDiscovery(SimConfig &config, QObject *parent = nullptr);
+    bool Start(QString &error);
+
+    // Datagrams sent so far (replies and garbage), for the benchmark's loss count.
+    qint64 RepliesSent() const { return m_sent; }
+
+signals:
+    // Datagrams that are not discovery queries (configuration requests, later on).
+    void OtherDatagram(const QNetworkDatagram &datagram);
+
+private:
+    void readPending();
+    void answerQuery(const QNetworkDatagram &query);
+    void sendReply(const SimInstrument &instrument, QByteArray reply, const QNetworkDatagram &query);
+    bool servesInterface(const SimInstrument &instrument, int interfaceIndex) const;
+
+    SimConfig &m_config;
+    QUdpSocket *m_socket = nullptr;
+    QHash<int, QString> m_interfaceNames;
+    QByteArray m_previousId;
+    qint64 m_sent = 0;
+};

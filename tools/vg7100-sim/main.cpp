@@ -1,0 +1,78 @@
+// vg7100-sim: stands in for VG7100 instruments on the network.
+#include "SimConfig.h"
+#include "SimDiscovery.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+int g_signalPipe[2];
+void onSignal(int)
+{
+    const char c = 1;
+    (void)!::write(g_signalPipe[1], &c, 1);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vg7100-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated VG7100 instruments: discovery on UDP 3040, Telnet sessions.\n"
+        "Instruments come from an INI file (one [instrument.NAME] section each) and/or "
+        "--generate."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {{"c", "config"}, "INI file describing the instruments.", "file"},
+        {"generate", "Add <n> generated instruments.", "n"},
+        {"prefix", "First two octets of generated addresses (default 10.30).", "a.b", "10.30"},
+        {"first", "Host number of the first generated instrument (default 11).", "n", "11"},
+        {"iface", "Interface the generated instruments answer on.", "name"},
+        {"delay-ms", "Delay of every generated instrument's reply.", "ms", "0"},
+        {"unicast", "Reply to the sender instead of broadcasting."},
+    });
+    parser.process(app);
+
+    SimConfig config;
+    QString error;
+    if (parser.isSet("config") && !LoadSimConfig(parser.value("config"), config, error)) {
+        std::fprintf(stderr, "vg7100-sim: %s\n", qPrintable(error));
+        return 2;
+    }
+    if (parser.isSet("generate")) {
+        const size_t before = config.Instruments.size();
+        GenerateInstruments(config, parser.value("generate").toInt(), parser.value("prefix"),
+                            parser.value("first").toInt(), parser.value("iface"));
+        for (size_t i = before; i < config.Instruments.size(); ++i)
+            config.Instruments[i].DelayMs = parser.value("delay-ms").toInt();
+    }
+    if (parser.isSet("unicast"))
+        config.UnicastReplies = true;
+
+    SimDiscovery discovery(config);
+    if (!discovery.Start(error)) {
+        std::fprintf(stderr, "vg7100-sim: UDP port 3040: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    // A clean exit on SIGTERM/SIGINT, so that the figures below reach the caller.
+    if (::pipe(g_signalPipe) == 0) {
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+        auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    }
+
+    std::printf("vg7100-sim: ready, %zu instruments\n", config.Instruments.size());
+    std::fflush(stdout);
+    const int rc = app.exec();
+    std::printf("vg7100-sim: datagrams sent %lld\n", static_cast<long long>(discovery.RepliesSent()));
+    return rc;
+}
