@@ -73,7 +73,11 @@ void SimDiscovery::answerQuery(const QNetworkDatagram &query)
     const QByteArray previous = m_previousId;
     m_previousId = id;
     for (const SimInstrument &s : m_config.Instruments) {
-        if (s.Discovery.Silent || !servesInterface(s, query.interfaceIndex()))
+        if (!servesInterface(s, query.interfaceIndex()))
+            continue;
+        for (int g = 0; g < s.Discovery.Garbage; ++g)
+            sendReply(s, garbage(g, id), query);
+        if (s.Discovery.Silent)
             continue;
         TReply r = s.Identity;
         r.EchoedId = {static_cast<uint8_t>(id[0]), static_cast<uint8_t>(id[1])};
@@ -82,12 +86,14 @@ void SimDiscovery::answerQuery(const QNetworkDatagram &query)
             reply.truncate(s.Discovery.TruncateAt);
         for (int i = 0; i < s.Discovery.Repeat; ++i)
             sendReply(s, reply, query);
-        if (s.Discovery.Stale && !previous.isEmpty() && previous != id) {
-            r.EchoedId = {static_cast<uint8_t>(previous[0]), static_cast<uint8_t>(previous[1])};
+        if (s.Discovery.Stale) {
+            // A late answer to an earlier search: the previous id, or any other one.
+            const QByteArray old = (!previous.isEmpty() && previous != id)
+                ? previous
+                : QByteArray(1, char(id[0] ^ 0x80)) + id[1];
+            r.EchoedId = {static_cast<uint8_t>(old[0]), static_cast<uint8_t>(old[1])};
             sendReply(s, Discovery::EncodeReply(r), query);
         }
-        for (int g = 0; g < s.Discovery.Garbage; ++g)
-            sendReply(s, garbage(g, id), query);
     }
 }
 

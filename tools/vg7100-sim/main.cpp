@@ -37,6 +37,7 @@ int main(int argc, char *argv[])
         {"iface", "Interface the generated instruments answer on.", "name"},
         {"delay-ms", "Delay of every generated instrument's reply.", "ms", "0"},
         {"unicast", "Reply to the sender instead of broadcasting."},
+        {"log", "Log what the instruments receive to <file>.", "file"},
     });
     parser.process(app);
 
@@ -53,6 +54,8 @@ int main(int argc, char *argv[])
         for (size_t i = before; i < config.Instruments.size(); ++i)
             config.Instruments[i].DelayMs = parser.value("delay-ms").toInt();
     }
+    if (parser.isSet("log"))
+        config.LogPath = parser.value("log");
     if (parser.isSet("unicast"))
         config.UnicastReplies = true;
 

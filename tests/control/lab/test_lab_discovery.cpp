@@ -1,0 +1,112 @@
+// End to end in the lab: TNetFinder searching simulated instruments on two segments.
+#include "LabSim.h"
+#include "NetFinderUnit.h"
+
+#include <QNetworkInterface>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *kInstruments = R"(
+[instrument.a]
+mac=00:0A:1B:00:00:0A
+ip=192.168.10.11
+name=Studio A
+iface=sa0
+repeat=3
+
+[instrument.b]
+mac=00:0A:1B:00:00:0B
+ip=192.168.10.12
+name=Studio B
+iface=sa0
+stale=true
+delay_ms=60
+
+[instrument.c]
+mac=00:0A:1B:00:00:0C
+ip=10.20.0.11
+name=Edit Suite
+iface=sb0
+delay_ms=150
+telnet=2323
+state=5
+
+[instrument.truncated]
+mac=00:0A:1B:00:00:0D
+ip=192.168.10.13
+iface=sa0
+truncate=44
+
+[instrument.noise]
+mac=00:0A:1B:00:00:0E
+ip=192.168.10.14
+iface=sa0
+silent=true
+garbage=4
+)";
+
+class LabDiscovery : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!LabSim::InLab())
+            GTEST_SKIP() << "not inside the lab";
+    }
+};
+
+TEST_F(LabDiscovery, FindsEachInstrumentOnceOnEveryInterfaceInOrderOfArrival)
+{
+    LabSim sim;
+    ASSERT_TRUE(sim.Start(kInstruments)) << sim.Output().toStdString();
+    TNetFinder finder;
+    ASSERT_TRUE(finder.IsBound()) << finder.SocketError().toStdString();
+
+    ASSERT_TRUE(finder.Search()) << finder.SocketError().toStdString();
+
+    ASSERT_EQ(finder.Replies.size(), 3u);
+    EXPECT_EQ(finder.GetName(0), QString("Studio A"));
+    EXPECT_EQ(finder.GetIPAddress(0), QString("192.168.10.11"));
+    EXPECT_EQ(finder.GetName(1), QString("Studio B"));
+    EXPECT_EQ(finder.GetName(2), QString("Edit Suite"));
+    EXPECT_EQ(finder.GetIPAddress(2), QString("10.20.0.11"));
+    EXPECT_EQ(finder.GetMACAddress(2), QString("00:0A:1B:00:00:0C"));
+    EXPECT_EQ(finder.GetTelnetPort(2), 2323);
+    EXPECT_EQ(finder.Replies[2].State, 5);
+
+    // Each entry remembers the segment its reply came in on.
+    EXPECT_EQ(finder.Replies[0].InterfaceIndex, QNetworkInterface::interfaceIndexFromName("pc0"));
+    EXPECT_EQ(finder.Replies[2].InterfaceIndex, QNetworkInterface::interfaceIndexFromName("pc1"));
+}
+
+TEST_F(LabDiscovery, ANewSearchEmptiesTheTableAndUsesAFreshId)
+{
+    LabSim sim;
+    ASSERT_TRUE(sim.Start(kInstruments));
+    TNetFinder finder;
+    ASSERT_TRUE(finder.Search());
+    const QString firstId = finder.SearchId;
+    EXPECT_EQ(finder.Replies.size(), 3u);
+    sim.Stop();
+
+    ASSERT_TRUE(finder.Search());
+    EXPECT_TRUE(finder.Replies.empty());
+    EXPECT_EQ(finder.SearchId.size(), 4);
+    EXPECT_NE(finder.SearchId, firstId); // 1 in 65535 to collide
+}
+
+TEST_F(LabDiscovery, BusyPortIsReportedWithItsReasonAndSearchSaysSoAgain)
+{
+    TNetFinder holder;
+    ASSERT_TRUE(holder.IsBound());
+    TNetFinder second;
+    EXPECT_FALSE(second.IsBound());
+    EXPECT_TRUE(second.SocketError().contains("3040"));
+    EXPECT_TRUE(second.SocketError().contains("in use", Qt::CaseInsensitive))
+        << second.SocketError().toStdString();
+    EXPECT_FALSE(second.Search());
+    EXPECT_TRUE(second.SocketError().contains("3040"));
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A vg7100-sim running on the instrument side of the lab the test runs in.
+class LabSim
+{
+public:
+    // Skips (returns false from Start) when the test was not started inside a lab.
+    static bool InLab();
+
+    // Starts the simulator with an instrument file; waits until it answers.
+    bool Start(const QString &iniText, const QStringList &extraArgs = {});
+    // Stops it and returns what it printed.
+    QString Stop();
+    ~LabSim();
+
+    // Runs a command on the instrument side (for addresses), returns its exit code.
+    static int InstExec(const QStringList &command);
+    // Gives the instrument side an address, so that a simulated instrument is reachable.
+    static void AddAddress(const QString &cidr, const QString &device);
+
+    QString Output() const { return m_output; }
+    QString LogPath() const { return m_dir.path() + QStringLiteral("/received.log"); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_output;
+};
