@@ -1,0 +1,134 @@
+#include "SerialLink.h"
+
+#include "Wait.h"
+
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+
+TSerialLink::TSerialLink(QObject *parent)
+    : QObject(parent)
+{
+    connect(&CP, &QSerialPort::readyRead, this, [this] { CPRxChar(CP.bytesAvailable()); });
+    connect(&CP, &QSerialPort::errorOccurred, this, &TSerialLink::portError);
+}
+
+bool TSerialLink::Open(const QString &portName)
+{
+    Close();
+    CP.setPortName(portName);
+    CP.setBaudRate(QSerialPort::Baud115200);
+    CP.setDataBits(QSerialPort::Data8);
+    CP.setParity(QSerialPort::NoParity);
+    CP.setStopBits(QSerialPort::OneStop);
+    CP.setFlowControl(QSerialPort::NoFlowControl);
+    if (!CP.open(QIODevice::ReadWrite))
+        return false;
+    Failed = false;
+    FailureText.clear();
+    // A pseudo-terminal has no modem lines and refuses these; that is no reason to fail.
+    CP.setDataTerminalReady(false);
+    CP.setRequestToSend(false);
+    CP.clearError();
+    requestLowLatency();
+    Rx.Clear();
+    return true;
+}
+
+void TSerialLink::Close()
+{
+    if (CP.isOpen())
+        CP.close();
+}
+
+// USB serial adapters otherwise hold short answers back for up to 16 ms, and a run makes one
+// round trip per line. Drivers that do not know the flag (a pseudo-terminal) are left as they are.
+void TSerialLink::requestLowLatency()
+{
+    serial_struct info{};
+    const int fd = static_cast<int>(CP.handle());
+    if (ioctl(fd, TIOCGSERIAL, &info) != 0)
+        return;
+    info.flags |= ASYNC_LOW_LATENCY;
+    ioctl(fd, TIOCSSERIAL, &info);
+}
+
+void TSerialLink::portError(QSerialPort::SerialPortError error)
+{
+    // A pulled adapter or a hung-up line shows as read, resource or write errors, and the
+    // driver keeps reporting the read error for as long as the port stays open. A refused
+    // modem-line request (a pseudo-terminal has none) is no failure.
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError
+        && error != QSerialPort::WriteError)
+        return;
+    fail(CP.errorString());
+    // Not from inside the port's own error report: it still works on its buffers afterwards.
+    QMetaObject::invokeMethod(this, &TSerialLink::Close, Qt::QueuedConnection);
+}
+
+void TSerialLink::fail(const QString &reason)
+{
+    if (Failed)
+        return;
+    Failed = true;
+    FailureText = reason;
+}
+
+void TSerialLink::CPRxChar(qint64 Count)
+{
+    if (Count <= 0)
+        return;
+    const QByteArray chunk = CP.read(Count);
+    if (!chunk.isEmpty())
+        Rx.Append(chunk);
+}
+
+void TSerialLink::ClearReceive()
+{
+    if (CP.isOpen() && !CP.clear(QSerialPort::AllDirections))
+        return;
+    Rx.Clear();
+}
+
+bool TSerialLink::WaitForLine(int Polls)
+{
+    if (Polls <= 0)
+        return false;
+    // A failed port will bring no line; waking on the failure spares the full time-out.
+    Wait::Until([this] { return Rx.LineReceived || Failed; }, Polls);
+    return Rx.LineReceived;
+}
+
+bool TSerialLink::Write(const QByteArray &bytes)
+{
+    if (Failed)
+        return false;
+    if (!CP.isOpen()) {
+        fail(tr("The serial port is not open."));
+        return false;
+    }
+    if (CP.write(bytes) != bytes.size()) {
+        fail(CP.errorString());
+        return false;
+    }
+    // Hand the bytes over now rather than when the event loop next gets round to it.
+    CP.flush();
+    return !Failed;
+}
+
+bool TSerialLink::SendCommandWaitOK(const QByteArray &Text, bool AppendCR)
+{
+    ClearReceive();
+    if (!Write(AppendCR ? Text + '\r' : Text))
+        return false;
+    return WaitForLine(AnswerPolls) && IsAcknowledged(Rx.RxData);
+}
+
+int TSerialLink::ModuleCommandMode(bool Enter)
+{
+    ClearReceive();
+    if (!Write(Enter ? BootCommand::Enter : BootCommand::Leave))
+        return ATMODE_UNKNOWN;
+    if (!WaitForLine(AnswerPolls))
+        return Failed ? ATMODE_UNKNOWN : ATMODE_ERROR_TIMEOUT;
+    return Failed ? ATMODE_UNKNOWN : ClassifyCommandModeAnswer(Rx.RxData);
+}

@@ -1,0 +1,148 @@
+#include "ModuleStatus.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A record of the given length with a valid checksum, fields counting up from 0x10.
+QByteArray record(int length)
+{
+    QByteArray r(length, '\0');
+    r[0] = static_cast<char>(length);
+    for (int i = 1; i < length - 1; ++i)
+        r[i] = static_cast<char>(0x10 + i);
+    r[length - 1] = static_cast<char>(StatusChecksum(r));
+    return r;
+}
+
+TEST(StatusChecksum, SumOfAllButTheLastByteXor55)
+{
+    EXPECT_EQ(StatusChecksum(QByteArray("\x03\x01\x00", 3)), 0x04 ^ 0x55);
+    EXPECT_EQ(StatusChecksum(QByteArray("\xFF\x02\x00", 3)), 0x01 ^ 0x55) << "modulo 256";
+}
+
+struct DecodeCase
+{
+    const char *name;
+    QByteArray record;
+    TStatusDecode result;
+};
+
+class StatusDecoding : public ::testing::TestWithParam<DecodeCase>
+{ };
+
+TEST_P(StatusDecoding, ChecksLengthByteAndMinimumLength)
+{
+    TModuleStatus status;
+    status.BootMajor = 99;
+    EXPECT_EQ(DecodeStatusRecord(GetParam().record, status), GetParam().result);
+    if (GetParam().result != TStatusDecode::Ok) {
+        EXPECT_EQ(status.BootMajor, 99) << "a refused record must not touch the stored values";
+    }
+}
+
+QByteArray withLength(QByteArray r, int lengthByte)
+{
+    r[0] = static_cast<char>(lengthByte);
+    return r;
+}
+
+QByteArray withBadChecksum(QByteArray r)
+{
+    r[r.size() - 1] = static_cast<char>(r.at(r.size() - 1) ^ 0x01);
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, StatusDecoding,
+    ::testing::Values(DecodeCase{"Empty", {}, TStatusDecode::Empty},
+                      DecodeCase{"Normal", record(24), TStatusDecode::Ok},
+                      DecodeCase{"ExactlyTwentyTwo", record(22), TStatusDecode::Ok},
+                      DecodeCase{"TwentyOneIsTooShort", record(21), TStatusDecode::TooShort},
+                      DecodeCase{"LengthByteTooBig", withLength(record(24), 25),
+                                 TStatusDecode::LengthMismatch},
+                      DecodeCase{"LengthByteTooSmall", withLength(record(24), 23),
+                                 TStatusDecode::LengthMismatch},
+                      DecodeCase{"BadChecksumStillDecodes", withBadChecksum(record(24)),
+                                 TStatusDecode::Ok}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(StatusDecoding, FieldsAtTheirOffsetsHighByteFirst)
+{
+    const QByteArray r = QByteArray::fromHex("18AA0105BB0203FF000A1B2C3D4E"
+                                             "1122" // boot CRC second
+                                             "3344" // boot CRC first
+                                             "5566" // run CRC second
+                                             "7788" // run CRC first
+                                             "00C3");
+    TModuleStatus s;
+    ASSERT_EQ(DecodeStatusRecord(r, s), TStatusDecode::Ok);
+    EXPECT_EQ(s.Length, 0x18);
+    EXPECT_EQ(s.Reserved1, 0xAA);
+    EXPECT_EQ(s.BootMajor, 1);
+    EXPECT_EQ(s.BootMinor, 5);
+    EXPECT_EQ(s.Reserved4, 0xBB);
+    EXPECT_EQ(s.RunMajor, 2);
+    EXPECT_EQ(s.RunMinor, 3);
+    EXPECT_EQ(s.RunMarker, 0xFF);
+    EXPECT_EQ(s.Mac, (std::array<uint8_t, 6>{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E}));
+    EXPECT_EQ(s.BootCrcSecond, 0x1122);
+    EXPECT_EQ(s.BootCrcFirst, 0x3344);
+    EXPECT_EQ(s.RunCrcSecond, 0x5566);
+    EXPECT_EQ(s.RunCrcFirst, 0x7788);
+    EXPECT_EQ(s.Checksum, 0xC3);
+}
+
+TEST(StatusDecoding, TwentyTwoByteRecordSharesItsLastByte)
+{
+    QByteArray r = record(22);
+    TModuleStatus s;
+    ASSERT_EQ(DecodeStatusRecord(r, s), TStatusDecode::Ok);
+    EXPECT_EQ(s.RunCrcFirst & 0xFF, s.Checksum);
+}
+
+TModuleInfo sampleInfo()
+{
+    TModuleInfo info;
+    info.BootloaderString = "BL 1.5";
+    TModuleStatus &s = info.ModuleStatus;
+    s.BootMajor = 1;
+    s.BootMinor = 5;
+    s.RunMajor = 10;
+    s.RunMinor = 0;
+    s.Mac = {0x00, 0x0A, 0xFF, 0x10, 0xab, 0x01};
+    s.BootCrcFirst = 0x00AB;
+    s.BootCrcSecond = 0xBEEF;
+    s.RunCrcFirst = 0x1;
+    s.RunCrcSecond = 0xF00D;
+    return info;
+}
+
+TEST(InformationText, ListsTheValuesInTheirFormats)
+{
+    EXPECT_EQ(ModuleInfoText(sampleInfo()),
+              "VG2218 Information.\r\rBootloader String.: BL 1.5\r"
+              "MAC Address.: 00-0A-FF-10-AB-01\r\r"
+              "Bootloader Version.: 1.5\r"
+              "Bootloader CRC.: 0x00AB - 0xBEEF\r\r"
+              "RUN Code Version.: 10.0\r"
+              "RUN Code CRC.: 0x0001 - 0xF00D");
+}
+
+TEST(InformationText, NoRunCodeShowsNotInstalledButKeepsItsCrc)
+{
+    TModuleInfo info = sampleInfo();
+    info.ModuleStatus.RunMarker = 0xFF;
+    const QString text = ModuleInfoText(info);
+    EXPECT_TRUE(text.contains("RUN Code Version.: Not installed.\rRUN Code CRC.: 0x0001 - 0xF00D"))
+        << text.toStdString();
+}
+
+TEST(InformationText, BootloaderStringIsEightBitText)
+{
+    TModuleInfo info = sampleInfo();
+    info.BootloaderString = "Ger\xE4t";
+    EXPECT_TRUE(ModuleInfoText(info).contains(QStringLiteral("Ger\u00E4t")));
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// The flash image as the module builds it from Intel HEX records.
+class HexImage
+{
+public:
+    // Checks one record (without its line end) and applies it. False for anything that is not
+    // a well-formed record with a matching checksum.
+    bool Apply(const std::string &line);
+    void Erase() { bytes.clear(); }
+    bool SawEnd() const { return endSeen; }
+    // One line per contiguous run: eight hex digits of address, a space, the bytes in hex.
+    bool Dump(const std::string &path) const;
+
+private:
+    std::map<uint32_t, uint8_t> bytes;
+    uint32_t base = 0;
+    bool endSeen = false;
+};
