@@ -3,10 +3,16 @@
 #include "Wait.h"
 
 #include <QNetworkDatagram>
+#include <QTcpSocket>
+#include <QPointer>
+#include <QTimer>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QUdpSocket>
 #include <QVariant>
+#include <cerrno>
+#include <chrono>
+#include <sys/socket.h>
 
 namespace {
 
@@ -42,6 +48,7 @@ TNetFinder::TNetFinder(QObject *parent)
     : QObject(parent)
 {
     SetupComponents(true);
+    PerfFrequency = 1'000'000'000; // PerfCounter() counts nanoseconds
 }
 
 TNetFinder::~TNetFinder()
@@ -54,10 +61,13 @@ void TNetFinder::SetupComponents(bool ACreate)
     if (!ACreate) {
         delete UDPServer;
         UDPServer = nullptr;
+        destroyTelnet();
         return;
     }
     if (!UDPServer)
         bindDiscoverySocket();
+    if (!Telnet)
+        createTelnet();
 }
 
 void TNetFinder::bindDiscoverySocket()
@@ -212,4 +222,280 @@ QString TNetFinder::GetName(int Index) const
 int TNetFinder::GetTelnetPort(int Index) const
 {
     return Replies.at(static_cast<size_t>(Index)).TelnetPort;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Telnet session
+
+int64_t TNetFinder::PerfCounter()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void TNetFinder::StampTx()
+{
+    TxStamp = PerfCounter();
+}
+
+void TNetFinder::createTelnet()
+{
+    KeepAlive = new QTimer(this);
+    KeepAlive->setInterval(1000);
+    connect(KeepAlive, &QTimer::timeout, this, &TNetFinder::KeepAliveTimer);
+    KeepAliveTag = 0;
+
+    Telnet = new QTcpSocket(this);
+    connect(Telnet, &QTcpSocket::connected, this, &TNetFinder::TelnetConnected);
+    connect(Telnet, &QTcpSocket::disconnected, this, &TNetFinder::TelnetDisconnected);
+    connect(Telnet, &QTcpSocket::readyRead, this, &TNetFinder::telnetReadyRead);
+}
+
+void TNetFinder::destroyTelnet()
+{
+    if (KeepAlive) {
+        KeepAlive->stop();
+        delete KeepAlive;
+        KeepAlive = nullptr;
+    }
+    if (Telnet) {
+        // Freed with the link: nothing is reported to the windows from here on.
+        Telnet->disconnect(this);
+        Telnet->abort();
+        Telnet->deleteLater();
+        Telnet = nullptr;
+    }
+    m_codec.reset();
+    m_sessionOpen = false;
+}
+
+const TReply *TNetFinder::selectedEntry() const
+{
+    if (Selected < 0 || Selected >= static_cast<int>(Replies.size()))
+        return nullptr;
+    return &Replies[static_cast<size_t>(Selected)];
+}
+
+bool TNetFinder::OpenTelnet(QString *AError)
+{
+    auto fail = [AError](const QString &why) {
+        if (AError)
+            *AError = why;
+        return false;
+    };
+    if (!selectedEntry())
+        return fail(tr("No instrument is selected."));
+    if (!Telnet)
+        createTelnet();
+    if (Telnet->state() != QAbstractSocket::UnconnectedState)
+        Telnet->abort();
+
+    const QString host = GetIPAddress(Selected);
+    const int port = GetTelnetPort(Selected);
+    LoginDone = false;
+    m_writeFailed = false;
+    m_codec = std::make_unique<TTelnetCodec>(
+        TTelnetCodec::Role::Client,
+        TTelnetCodec::Callbacks{
+            [this](const QByteArray &text) { TelnetDataAvailable(text); },
+            [this](const QByteArray &bytes) {
+                if (!Telnet || Telnet->write(bytes) != bytes.size())
+                    m_writeFailed = true;
+            },
+            {},
+            {}});
+    QPointer<QTcpSocket> socket = Telnet;
+    socket->connectToHost(host, static_cast<quint16>(port));
+    Wait::Until(
+        [&] {
+            return !socket || socket->state() == QAbstractSocket::ConnectedState
+                || socket->state() == QAbstractSocket::UnconnectedState;
+        },
+        ConnectPasses);
+    if (!socket)
+        return fail(tr("The connection was reset."));
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        const QString why = socket->state() == QAbstractSocket::UnconnectedState
+            ? socket->errorString()
+            : tr("Connection timed out.");
+        socket->abort();
+        return fail(why);
+    }
+    return true;
+}
+
+bool TNetFinder::WaitForLogin()
+{
+    // A refused login closes the connection; there is nothing left to wait for then.
+    Wait::Until([this] { return LoginDone || !Telnet || Telnet->state() != QAbstractSocket::ConnectedState; },
+                1000);
+    return LoginDone;
+}
+
+void TNetFinder::CloseTelnet()
+{
+    if (!Telnet || Telnet->state() == QAbstractSocket::UnconnectedState)
+        return;
+    QPointer<QTcpSocket> socket = Telnet;
+    socket->disconnectFromHost();
+    if (socket && socket->state() != QAbstractSocket::UnconnectedState
+        && !socket->waitForDisconnected(1000) && socket)
+        socket->abort();
+}
+
+bool TNetFinder::IsConnected()
+{
+    if (!Telnet || Telnet->state() != QAbstractSocket::ConnectedState)
+        return false;
+    // The instrument may have closed the line without the event loop having seen it yet
+    // (a refused login closes at once). Ask the socket itself, as a blocking client would.
+    char probe;
+    const auto fd = Telnet->socketDescriptor();
+    const ssize_t peeked = fd >= 0 ? ::recv(static_cast<int>(fd), &probe, 1, MSG_PEEK | MSG_DONTWAIT) : 1;
+    if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        Telnet->abort(); // reports the end through TelnetDisconnected
+        return false;
+    }
+    return true;
+}
+
+bool TNetFinder::writeRaw(const QByteArray &bytes)
+{
+    if (!Telnet || !m_codec || Telnet->state() != QAbstractSocket::ConnectedState)
+        return false;
+    m_writeFailed = false;
+    m_codec->Send(bytes);
+    if (!m_writeFailed && Telnet)
+        Telnet->flush();
+    return !m_writeFailed && Telnet && Telnet->state() == QAbstractSocket::ConnectedState;
+}
+
+void TNetFinder::writeLine(const QByteArray &text)
+{
+    writeRaw(text + "\r\n");
+}
+
+bool TNetFinder::Transmit(const QByteArray &AText, QByteArray &AAnswer, bool AWait)
+{
+    AAnswer.clear();
+    KeepAliveTag = 0;
+    const QByteArray buffer = AText;
+    ClearAnswer();
+    if (!IsConnected())
+        return false;
+    emit LogLine("TX: " + AText);
+    StampTx();
+    if (!writeRaw(buffer)) {
+        // A broken connection: the session ends here.
+        if (Telnet && Telnet->state() != QAbstractSocket::UnconnectedState)
+            Telnet->abort();
+        TelnetDisconnected();
+        return false;
+    }
+    if (!AWait)
+        return true;
+    if (!WaitForAnswer())
+        return false;
+    TakeAnswer(AAnswer);
+    return true;
+}
+
+void TNetFinder::ClearAnswer()
+{
+    Answer.clear();
+    AnswerComplete = false;
+}
+
+bool TNetFinder::WaitForAnswer()
+{
+    // A dropped line cannot complete an answer any more, so the wait ends with it.
+    Wait::Until(
+        [this] {
+            return AnswerComplete || !Telnet || Telnet->state() != QAbstractSocket::ConnectedState;
+        },
+        300);
+    return AnswerComplete;
+}
+
+void TNetFinder::TakeAnswer(QByteArray &AAnswer)
+{
+    AAnswer = Answer;
+    ClearAnswer();
+}
+
+double TNetFinder::ElapsedMs() const
+{
+    const int64_t ticks = RxStamp - TxStamp;
+    if (ticks <= 0 || PerfFrequency <= 0)
+        return 0;
+    return static_cast<double>(ticks) / static_cast<double>(PerfFrequency) * 1000.0;
+}
+
+int TNetFinder::ModuleCommandMode(bool AEnter)
+{
+    ClearAnswer();
+    // Sent directly: no "TX: " line, no time stamp, no keep-alive reset.
+    if (!writeRaw(QByteArray(AEnter ? "@AT+++" : "@AT---") + "\r\n"))
+        return MODULE_MODE_ERROR;
+    if (!WaitForAnswer())
+        return MODULE_MODE_NO_ANSWER;
+    return TelnetText::ClassifyModuleAnswer(Answer);
+}
+
+void TNetFinder::TelnetConnected()
+{
+    // Nagle stays on, as the instruments have always been driven.
+    Telnet->setSocketOption(QAbstractSocket::LowDelayOption, 0);
+    m_sessionOpen = true;
+    KeepAliveTag = 0;
+    KeepAlive->start();
+}
+
+void TNetFinder::TelnetDisconnected()
+{
+    if (KeepAlive)
+        KeepAlive->stop();
+    KeepAliveTag = 0;
+    // However the line ended (the instrument, a failed write, the user), the windows are reset
+    // once for it.
+    if (!m_sessionOpen)
+        return;
+    m_sessionOpen = false;
+    emit SessionEnded();
+}
+
+void TNetFinder::telnetReadyRead()
+{
+    if (!Telnet || !m_codec)
+        return;
+    const QByteArray bytes = Telnet->readAll();
+    m_codec->Receive(bytes);
+}
+
+void TNetFinder::TelnetDataAvailable(const QByteArray &AText)
+{
+    RxStamp = PerfCounter();
+    const TReply *entry = selectedEntry();
+    if (TelnetText::IsLoginPrompt(AText)) {
+        writeLine(entry ? entry->UserName : QByteArray());
+        Wait::Sleep(100);
+    } else if (TelnetText::IsPasswordPrompt(AText)) {
+        writeLine(entry ? entry->Password : QByteArray());
+        Wait::Sleep(100);
+        LoginDone = true;
+    } else if (TelnetText::AppendChunk(Answer, AText)) {
+        AnswerComplete = true;
+    }
+    emit LogLine("RX: " + Answer + " - " + TelnetText::FormatMs(ElapsedMs()).toLatin1() + " mS.");
+}
+
+void TNetFinder::KeepAliveTimer()
+{
+    ++KeepAliveTag;
+    if (KeepAliveTag > 60) {
+        KeepAliveTag = 0;
+        QByteArray unused;
+        Transmit("\r", unused, false);
+    }
 }

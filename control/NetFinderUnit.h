@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DiscoveryProtocol.h"
+#include "TelnetProtocol.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -8,8 +9,13 @@
 #include <functional>
 #include <vector>
 
+#include <cstdint>
+#include <memory>
+
 class QUdpSocket;
 class QNetworkDatagram;
+class QTcpSocket;
+class QTimer;
 
 // The control program's link object: discovery of instruments over UDP, the instrument
 // table, and the one Telnet session with an instrument.
@@ -45,9 +51,49 @@ public:
     // Supplies the list window's selected grid row, which the acknowledgement rule compares.
     void SetSelectedRowSource(std::function<int()> source) { m_selectedRow = std::move(source); }
 
+    // --- The Telnet session with the instrument at Selected ---
+
+    // Sends text exactly as given; with AWait, waits for the line-ended answer.
+    bool Transmit(const QByteArray &AText, QByteArray &AAnswer, bool AWait);
+    bool IsConnected();
+    // Enters (true) or leaves (false) the module's command mode: 512, 514, 515 or 0.
+    int ModuleCommandMode(bool AEnter);
+    void ClearAnswer();
+    bool WaitForAnswer();
+    void TakeAnswer(QByteArray &AAnswer);
+    double ElapsedMs() const;
+
+    void TelnetConnected();
+    void TelnetDisconnected();
+    void TelnetDataAvailable(const QByteArray &AText);
+    void KeepAliveTimer();
+
+    // The connect path: host and port from the entry at Selected, LoginDone cleared, the
+    // connection opened. False, with the system's reason, when it cannot be opened.
+    bool OpenTelnet(QString *AError = nullptr);
+    // Waits (at most 1000 passes) for the login to be answered; true once LoginDone is set.
+    bool WaitForLogin();
+    // Closes the connection, telling the instrument.
+    void CloseTelnet();
+    // Sets TxStamp from the counter now.
+    void StampTx();
+    static int64_t PerfCounter();
+    // How long (in passes) opening a connection may take before it counts as failed.
+    static constexpr int ConnectPasses = 3000;
+
     QString SearchId;
     std::vector<TReply> Replies;
     int Selected = 0;
+
+    QTcpSocket *Telnet = nullptr;
+    QTimer *KeepAlive = nullptr;
+    int KeepAliveTag = 0; // seconds without a transmission
+    int64_t PerfFrequency = 0;
+    int64_t TxStamp = 0;
+    int64_t RxStamp = 0;
+    QByteArray Answer;
+    bool AnswerComplete = false;
+    bool LoginDone = false;
 
 signals:
     // The table grew or an entry changed; the list window updates its rows.
@@ -56,14 +102,27 @@ signals:
     void AcknowledgementReceived(const QByteArray &datagram, int selectedRow);
     // Port 3040 could not be bound, or sending a query failed.
     void SocketFailed(const QString &reason);
+    // A finished debug-log line ("TX: ...", "RX: ... - N mS.").
+    void LogLine(const QByteArray &line);
+    // The session has ended, however it ended; the windows reset themselves.
+    void SessionEnded();
 
 private:
     void bindDiscoverySocket();
     void readPendingDatagrams();
     bool sendQuery(const QByteArray &query);
     void storeReply(TReply entry);
+    void createTelnet();
+    void destroyTelnet();
+    void telnetReadyRead();
+    void writeLine(const QByteArray &text);
+    bool writeRaw(const QByteArray &bytes);
+    const TReply *selectedEntry() const;
 
     QUdpSocket *UDPServer = nullptr;
     QString m_socketError;
     std::function<int()> m_selectedRow;
+    std::unique_ptr<TTelnetCodec> m_codec;
+    bool m_writeFailed = false;
+    bool m_sessionOpen = false; // between TelnetConnected and TelnetDisconnected
 };

@@ -1,6 +1,7 @@
 // vg7100-sim: stands in for VG7100 instruments on the network.
 #include "SimConfig.h"
 #include "SimDiscovery.h"
+#include "SimTelnet.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -63,6 +64,17 @@ int main(int argc, char *argv[])
     if (!discovery.Start(error)) {
         std::fprintf(stderr, "vg7100-sim: UDP port 3040: %s\n", qPrintable(error));
         return 1;
+    }
+
+    SimReceiveLog log(config.LogPath);
+    std::vector<SimTelnetServer *> telnet;
+    for (const SimInstrument &instrument : config.Instruments) {
+        auto *server = new SimTelnetServer(instrument, &log, &app);
+        if (!server->Listen(error))
+            std::fprintf(stderr, "vg7100-sim: %s: Telnet %s:%d: %s\n", qPrintable(instrument.Section),
+                         qPrintable(Discovery::DottedQuad(instrument.Identity.IP)),
+                         instrument.Identity.TelnetPort, qPrintable(error));
+        telnet.push_back(server);
     }
 
     // A clean exit on SIGTERM/SIGINT, so that the figures below reach the caller.

@@ -1,0 +1,288 @@
+#include "SimTelnet.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <cstdio>
+
+SimTelnetFaults SimTelnetFaults::Parse(const QStringList &lines)
+{
+    SimTelnetFaults f;
+    for (const QString &line : lines) {
+        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = line.section(QLatin1Char('='), 1);
+        const QByteArray cmd = value.section(QLatin1Char(':'), 0, -2).toLatin1();
+        const int number = value.section(QLatin1Char(':'), -1).toInt();
+        if (key == QLatin1String("noanswer"))
+            f.NoAnswer << value.toLatin1();
+        else if (key == QLatin1String("slow"))
+            f.Slow << qMakePair(cmd, number);
+        else if (key == QLatin1String("split"))
+            f.Split << qMakePair(cmd, number);
+        else if (key == QLatin1String("drop"))
+            f.Drop << value.toLatin1();
+        else if (key == QLatin1String("lfcr"))
+            f.LfCr = true;
+        else if (key == QLatin1String("prompt-trailing"))
+            f.PromptTrailing = true;
+        else if (key == QLatin1String("lowercase-prompt"))
+            f.LowercasePrompt = true;
+        else if (key == QLatin1String("refuse-login"))
+            f.RefuseLogin = true;
+        else if (key == QLatin1String("no-password-prompt"))
+            f.NoPasswordPrompt = true;
+        else if (key == QLatin1String("module-refuses"))
+            f.ModuleRefuses = true;
+        else if (key == QLatin1String("no-ttype"))
+            f.AskTerminalType = false;
+        else
+            std::fprintf(stderr, "vg7100-sim: unknown fault '%s'\n", qPrintable(line));
+    }
+    return f;
+}
+
+SimReceiveLog::SimReceiveLog(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    m_file = std::make_unique<QFile>(path);
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        m_file.reset();
+}
+
+SimReceiveLog::~SimReceiveLog() = default;
+
+void SimReceiveLog::Append(const QString &instrument, const QByteArray &bytes)
+{
+    // One line per received chunk: the instrument, a tab, the bytes percent-encoded.
+    const QByteArray line = instrument.toLatin1() + '\t' + bytes.toPercentEncoding() + '\n';
+    if (m_file)
+        m_file->write(line);
+    else
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout), std::fflush(stdout);
+}
+
+namespace {
+
+// One Telnet session: the login dialogue, then commands.
+class SimSession : public QObject
+{
+public:
+    SimSession(QTcpSocket *socket, SimTelnetServer *server, const SimTelnetFaults &faults,
+               SimReceiveLog *log)
+        : QObject(socket)
+        , m_socket(socket)
+        , m_server(server)
+        , m_faults(faults)
+        , m_log(log)
+    {
+        m_codec = std::make_unique<TTelnetCodec>(
+            TTelnetCodec::Role::Server,
+            TTelnetCodec::Callbacks{[this](const QByteArray &text) { received(text); },
+                                    [this](const QByteArray &bytes) {
+                                        if (m_socket)
+                                            m_socket->write(bytes);
+                                    },
+                                    {},
+                                    [](const QByteArray &) {}});
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(socket, &QTcpSocket::readyRead, this,
+                [this] { m_codec->Receive(m_socket->readAll()); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        if (m_faults.AskTerminalType)
+            m_codec->RequestTerminalType();
+        prompt("LOGIN: ");
+    }
+
+private:
+    enum class Phase { User, Password, LoggedIn };
+
+    void prompt(const char *text)
+    {
+        QByteArray p(text);
+        if (m_faults.LowercasePrompt)
+            p = p.toLower();
+        if (m_faults.PromptTrailing)
+            p += "\r\n";
+        m_codec->Send(p);
+    }
+
+    void received(const QByteArray &text)
+    {
+        m_log->Append(m_server->Instrument().Section, text);
+        for (char c : text) {
+            if (c == '\f') {
+                command(QByteArray(1, c));
+            } else if (c == '\r' || c == '\n') {
+                if (!m_line.isEmpty())
+                    command(std::exchange(m_line, QByteArray()));
+            } else {
+                m_line += c;
+            }
+            if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+                return;
+        }
+    }
+
+    void command(const QByteArray &line)
+    {
+        switch (m_phase) {
+        case Phase::User:
+            m_user = line;
+            m_phase = Phase::Password;
+            if (!m_faults.NoPasswordPrompt)
+                prompt("PASSWORD: ");
+            return;
+        case Phase::Password:
+            if (m_faults.RefuseLogin || m_user != m_server->Instrument().User
+                || line != m_server->Instrument().Password) {
+                m_socket->abort(); // a wrong login closes the line at once
+                return;
+            }
+            m_phase = Phase::LoggedIn;
+            return;
+        case Phase::LoggedIn:
+            break;
+        }
+        if (m_faults.Drop.contains(line)) {
+            m_socket->abort();
+            return;
+        }
+        const QByteArray answer = respond(line);
+        if (answer.isNull() || m_faults.NoAnswer.contains(line))
+            return;
+        send(line, answer + (m_faults.LfCr ? "\n\r" : "\r\n"));
+    }
+
+    void send(const QByteArray &line, const QByteArray &bytes)
+    {
+        int delay = 0;
+        for (const auto &s : m_faults.Slow)
+            if (s.first == line)
+                delay = s.second;
+        int chunk = 0;
+        for (const auto &s : m_faults.Split)
+            if (s.first == line)
+                chunk = s.second;
+        if (chunk <= 0) {
+            later(delay, bytes);
+            return;
+        }
+        // Pieces far enough apart to arrive as separate chunks.
+        for (int at = 0, n = 0; at < bytes.size(); at += chunk, ++n)
+            later(delay + 40 * n, bytes.mid(at, chunk));
+    }
+
+    void later(int delayMs, const QByteArray &bytes)
+    {
+        if (delayMs <= 0) {
+            m_codec->Send(bytes);
+            m_socket->flush();
+            return;
+        }
+        QPointer<QTcpSocket> socket = m_socket;
+        QTimer::singleShot(delayMs, this, [this, socket, bytes] {
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                m_codec->Send(bytes);
+        });
+    }
+
+    // The instrument's answer to a command; a null array for none.
+    QByteArray respond(const QByteArray &line)
+    {
+        SimInstrumentState &st = m_server->State;
+        const SimInstrument &in = m_server->Instrument();
+        if (m_moduleMode) {
+            if (line == "STATUS")
+                return "1.05,2.31,0," + QByteArray(in.Identity.DHCP ? "0" : "1");
+            if (line == "GPSSTATUS")
+                return "GPS: no receiver";
+        }
+        if (line == "@AT+++") {
+            if (m_faults.ModuleRefuses)
+                return "Not OK";
+            m_moduleMode = true;
+            return "OK";
+        }
+        if (line == "@AT---") {
+            m_moduleMode = false;
+            return "OK";
+        }
+        if (line == "\f") {
+            st.LocalLockout = !st.LocalLockout;
+            return {};
+        }
+        const QByteArray upper = line.toUpper();
+        if (upper == "*IDN?")
+            return "ORVENNE," + in.Identity.Heading + ','
+                + QByteArray::number(in.Identity.SerialNumber) + ",V2.14";
+        if (upper == "DISP:CONT?")
+            return QByteArray::number(st.Contrast);
+        if (upper.startsWith("DISP:CONT "))
+            return st.Contrast = line.mid(10).trimmed().toInt(), QByteArray();
+        if (upper == "INP:GENL:INP?")
+            return st.Genlock;
+        if (upper.startsWith("INP:GENL:INP "))
+            return st.Genlock = line.mid(13).trimmed(), QByteArray();
+        if (upper.startsWith("SYST:PRES:NAME? ")) {
+            const int n = line.mid(16).trimmed().toInt();
+            return n >= 1 && n <= 6 ? st.PresetNames[n - 1] : QByteArray("-222,\"Data out of range\"");
+        }
+        if (upper == "SYST:PRES?")
+            return QByteArray::number(st.Preset);
+        if (upper.startsWith("SYST:PRES:REC "))
+            return st.Preset = line.mid(14).trimmed().toInt(), QByteArray();
+        if (line.contains('?'))
+            return "-113,\"Undefined header\"";
+        return {};
+    }
+
+    QPointer<QTcpSocket> m_socket;
+    SimTelnetServer *m_server;
+    SimTelnetFaults m_faults;
+    SimReceiveLog *m_log;
+    std::unique_ptr<TTelnetCodec> m_codec;
+    Phase m_phase = Phase::User;
+    QByteArray m_user;
+    QByteArray m_line;
+    bool m_moduleMode = false;
+};
+
+} // namespace
+
+SimTelnetServer::SimTelnetServer(const SimInstrument &instrument, SimReceiveLog *log,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_instrument(instrument)
+    , m_faults(SimTelnetFaults::Parse(instrument.TelnetFaults))
+    , m_log(log)
+{
+}
+
+bool SimTelnetServer::Listen(QString &error)
+{
+    m_server = new QTcpServer(this);
+    const TReply &r = m_instrument.Identity;
+    const QHostAddress address(QString::fromLatin1(Discovery::DottedQuad(r.IP).toLatin1()));
+    if (!m_server->listen(address, static_cast<quint16>(r.TelnetPort))) {
+        error = m_server->errorString();
+        return false;
+    }
+    connect(m_server, &QTcpServer::newConnection, this, &SimTelnetServer::acceptSession);
+    return true;
+}
+
+bool SimTelnetServer::SessionActive() const
+{
+    return m_sessions > 0;
+}
+
+void SimTelnetServer::acceptSession()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        ++m_sessions;
+        connect(socket, &QObject::destroyed, this, [this] { --m_sessions; });
+        new SimSession(socket, this, m_faults, m_log);
+    }
+}
