@@ -106,32 +106,37 @@ TResultMessage ResultMessage(int code, const QString &fileName, const QByteArray
                              const QString &portErrorText)
 {
     using K = MessageBox::Kind;
+    struct Entry
+    {
+        int code;
+        K kind;
+        const char *text;
+    };
+    static const Entry messages[] = {
+        {IOFW_OK, K::Information,
+         "The I/O Firmware was updated correctly.\rPlease restart the VG7100 mainframe.\r\r"},
+        {IOFW_LOAD_UNKNOWN, K::Error,
+         "A unknown error was encountered while updating the I/O "
+         "Firmware.\rIOFW_LOAD_UNKNOWN\r\r"},
+        {IOFW_LOAD_FILE_NOT_FOUND, K::Error,
+         "The file \"%1\" was not found.\rPlease specify another "
+         "filename.\r\rIOFW_LOAD_FILE_NOT_FOUND\r\r"},
+        {IOFW_NOT_BOOTMODE, K::Warning,
+         "The I/O firmware is not in BOOT-Load Mode.\rPlease contact technical "
+         "support.\r\rIOFW_NOT_BOOTMODE\r\r"},
+        {IOFW_FLASH_ERASE_ERROR, K::Warning,
+         "An error occoured while erasing the flash memory for the I/O firmware.\rPlease "
+         "contact technical support.\r\rIOFW_FLASH_ERASE_ERROR\r\r"},
+        {IOFW_ERROR_TIMEOUT, K::Error, "RS232 Timeout.\rIOFW_ERROR_TIMEOUT\r\r"},
+    };
     const QString answer = QString::fromLatin1(RxData);
-    switch (code) {
-    case IOFW_OK:
-        return {K::Information, QStringLiteral("The I/O Firmware was updated correctly.\r"
-                                               "Please restart the VG7100 mainframe.\r\r")
-                                    + answer};
-    case IOFW_LOAD_UNKNOWN:
-        return {K::Error, QStringLiteral("A unknown error was encountered while updating the "
-                                         "I/O Firmware.\rIOFW_LOAD_UNKNOWN\r\r")
-                              + answer};
-    case IOFW_LOAD_FILE_NOT_FOUND:
-        return {K::Error, QStringLiteral("The file \"") + fileName
-                              + QStringLiteral("\" was not found.\rPlease specify another "
-                                               "filename.\r\rIOFW_LOAD_FILE_NOT_FOUND\r\r")
-                              + answer};
-    case IOFW_NOT_BOOTMODE:
-        return {K::Warning, QStringLiteral("The I/O firmware is not in BOOT-Load Mode.\rPlease "
-                                           "contact technical support.\r\rIOFW_NOT_BOOTMODE\r\r")
-                                + answer};
-    case IOFW_FLASH_ERASE_ERROR:
-        return {K::Warning, QStringLiteral("An error occoured while erasing the flash memory for "
-                                           "the I/O firmware.\rPlease contact technical "
-                                           "support.\r\rIOFW_FLASH_ERASE_ERROR\r\r")
-                                + answer};
-    case IOFW_ERROR_TIMEOUT:
-        return {K::Error, QStringLiteral("RS232 Timeout.\rIOFW_ERROR_TIMEOUT\r\r") + answer};
+    for (const Entry &m : messages) {
+        if (m.code != code)
+            continue;
+        QString text = QString::fromLatin1(m.text);
+        if (code == IOFW_LOAD_FILE_NOT_FOUND)
+            text = text.arg(fileName);
+        return {m.kind, text + answer};
     }
     QString text = QStringLiteral("An error was encountered while updating the I/O Firmware.\r\r");
     if (!portErrorText.isEmpty())

@@ -76,8 +76,8 @@ TStatusDecode DecodeStatusRecord(const QByteArray &record, TModuleStatus &status
 QString ModuleInfoText(const TModuleInfo &info)
 {
     const TModuleStatus &s = info.ModuleStatus;
-    const QString runVersion = s.RunMarker == 0xFF ? QStringLiteral("Not installed.")
-                                                   : version(s.RunMajor, s.RunMinor);
+    const QString runVersion
+        = s.RunMarker == 0xFF ? QStringLiteral("Not installed.") : version(s.RunMajor, s.RunMinor);
     return QStringLiteral("VG2218 Information.\r\rBootloader String.: ")
         + QString::fromLatin1(info.BootloaderString) + QStringLiteral("\r")
         + QStringLiteral("MAC Address.: ") + macText(s.Mac)

@@ -18,7 +18,7 @@ struct TModuleStatus
     uint8_t RunMajor = 0;
     uint8_t RunMinor = 0;
     uint8_t RunMarker = 0; // 0xFF: no run code installed
-    std::array<uint8_t, 6> Mac{};
+    std::array<uint8_t, 6> Mac {};
     uint16_t BootCrcSecond = 0; // offset 14
     uint16_t BootCrcFirst = 0; // offset 16
     uint16_t RunCrcSecond = 0; // offset 18

@@ -5,8 +5,7 @@
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 
-TSerialLink::TSerialLink(QObject *parent)
-    : QObject(parent)
+TSerialLink::TSerialLink(QObject *parent) : QObject(parent)
 {
     connect(&CP, &QSerialPort::readyRead, this, [this] { CPRxChar(CP.bytesAvailable()); });
     connect(&CP, &QSerialPort::errorOccurred, this, &TSerialLink::portError);
@@ -44,7 +43,7 @@ void TSerialLink::Close()
 // round trip per line. Drivers that do not know the flag (a pseudo-terminal) are left as they are.
 void TSerialLink::requestLowLatency()
 {
-    serial_struct info{};
+    serial_struct info {};
     const int fd = static_cast<int>(CP.handle());
     if (ioctl(fd, TIOCGSERIAL, &info) != 0)
         return;
@@ -82,9 +81,11 @@ void TSerialLink::CPRxChar(qint64 Count)
         Rx.Append(chunk);
 }
 
+// When the port cannot discard (it is closed), the last answer stays: the result message of a
+// run that could not talk to the module still ends with what the module said last.
 void TSerialLink::ClearReceive()
 {
-    if (CP.isOpen() && !CP.clear(QSerialPort::AllDirections))
+    if (!CP.isOpen() || !CP.clear(QSerialPort::AllDirections))
         return;
     Rx.Clear();
 }

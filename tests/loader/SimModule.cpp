@@ -6,10 +6,10 @@
 SimModule::SimModule(const QStringList &args)
 {
     process.setProgram(QStringLiteral(VG2218_SIM_PATH));
-    process.setArguments(args
-                         + QStringList{QStringLiteral("--log"), dir.filePath(QStringLiteral("log")),
-                                       QStringLiteral("--image"),
-                                       dir.filePath(QStringLiteral("image"))});
+    process.setArguments(
+        args
+        + QStringList {QStringLiteral("--log"), dir.filePath(QStringLiteral("log")),
+                       QStringLiteral("--image"), dir.filePath(QStringLiteral("image"))});
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start();
     if (!process.waitForStarted(5000))
@@ -80,7 +80,9 @@ QByteArrayList HexRecords(const std::map<quint32, quint8> &bytes)
         const quint32 start = it->first;
         if ((start >> 16) != upper) {
             upper = start >> 16;
-            out.append(record(0x04, 0, QByteArray::fromHex(QByteArray::number(upper, 16).rightJustified(4, '0'))));
+            out.append(
+                record(0x04, 0,
+                       QByteArray::fromHex(QByteArray::number(upper, 16).rightJustified(4, '0'))));
         }
         QByteArray data;
         quint32 next = start;

@@ -14,7 +14,8 @@ struct GatherCase
 };
 
 class LineGathering : public ::testing::TestWithParam<GatherCase>
-{ };
+{
+};
 
 TEST_P(LineGathering, EndsTheLineOnlyWhenTheBufferEndsWithALineEnd)
 {
@@ -33,19 +34,20 @@ TEST_P(LineGathering, EndsTheLineOnlyWhenTheBufferEndsWithALineEnd)
 INSTANTIATE_TEST_SUITE_P(
     Chunks, LineGathering,
     ::testing::Values(
-        GatherCase{"OneByteAtATime", {"O", "K", "\r", "\n"}, "OK", 4},
-        GatherCase{"CrLfInOneChunk", {"OK\r\n"}, "OK", 1},
-        GatherCase{"LfCrAccepted", {"OK\n\r"}, "OK", 1},
-        GatherCase{"LoneCrIsNoLineEnd", {"OK\r"}, "OK\r", -1},
-        GatherCase{"CrCrIsNoLineEnd", {"OK\r\r"}, "OK\r\r", -1},
-        GatherCase{"LineEndSplitAcrossChunks", {"OK\r", "\n"}, "OK", 2},
-        GatherCase{"BytesAfterTheLineEndInTheSameChunk", {"OK\r\nZZ"}, "OK\r\nZZ", -1},
-        GatherCase{"LaterLineEndKeepsTheInnerOne", {"OK\r\nZZ", "\r\n"}, "OK\r\nZZ", 2},
-        GatherCase{"BytesAfterACompletedLineStayBehindIt", {"OK\r\n", "xy"}, "OKxy", 1},
-        GatherCase{"BareLineEnd", {"\r\n"}, "", 1},
-        GatherCase{"BinaryAndNulBytesKept",
-                   {QByteArray("\x18\x00\xFF", 3), QByteArray("\r\n")},
-                   QByteArray("\x18\x00\xFF", 3), 2}),
+        GatherCase {"OneByteAtATime", {"O", "K", "\r", "\n"}, "OK", 4},
+        GatherCase {"CrLfInOneChunk", {"OK\r\n"}, "OK", 1},
+        GatherCase {"LfCrAccepted", {"OK\n\r"}, "OK", 1},
+        GatherCase {"LoneCrIsNoLineEnd", {"OK\r"}, "OK\r", -1},
+        GatherCase {"CrCrIsNoLineEnd", {"OK\r\r"}, "OK\r\r", -1},
+        GatherCase {"LineEndSplitAcrossChunks", {"OK\r", "\n"}, "OK", 2},
+        GatherCase {"BytesAfterTheLineEndInTheSameChunk", {"OK\r\nZZ"}, "OK\r\nZZ", -1},
+        GatherCase {"LaterLineEndKeepsTheInnerOne", {"OK\r\nZZ", "\r\n"}, "OK\r\nZZ", 2},
+        GatherCase {"BytesAfterACompletedLineStayBehindIt", {"OK\r\n", "xy"}, "OKxy", 1},
+        GatherCase {"BareLineEnd", {"\r\n"}, "", 1},
+        GatherCase {"BinaryAndNulBytesKept",
+                    {QByteArray("\x18\x00\xFF", 3), QByteArray("\r\n")},
+                    QByteArray("\x18\x00\xFF", 3),
+                    2}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ReceiveState, ClearEmptiesBufferAndFlag)
@@ -60,9 +62,10 @@ TEST(ReceiveState, ClearEmptiesBufferAndFlag)
 TEST(Acknowledgement, OnlyATrailingOkThatIsNoRefusalCounts)
 {
     const std::pair<QByteArray, bool> cases[] = {
-        {"OK", true},          {"Erased OK", true}, {"Not OK", false}, {"OK ", false},
-        {"ok", false},         {"", false},         {"K", false},      {"OK\r\nZZ", false},
-        {"OKAY", false}, {"Not OK\r\nOK", true},
+        {"OK", true},           {"Erased OK", true}, {"Not OK", false},
+        {"OK ", false},         {"ok", false},       {"", false},
+        {"K", false},           {"OK\r\nZZ", false}, {"OKAY", false},
+        {"Not OK\r\nOK", true},
     };
     for (const auto &[answer, ack] : cases)
         EXPECT_EQ(IsAcknowledged(answer), ack) << answer.toStdString();
@@ -71,8 +74,9 @@ TEST(Acknowledgement, OnlyATrailingOkThatIsNoRefusalCounts)
 TEST(CommandModeAnswer, NotOkWinsOverOkAndCaseMatters)
 {
     const std::pair<QByteArray, int> cases[] = {
-        {"OK", ATMODE_OK},         {"xx OK yy", ATMODE_OK},     {"Not OK", ATMODE_NOT_OK},
-        {"OK Not OK", ATMODE_NOT_OK}, {"not ok", ATMODE_UNKNOWN}, {"", ATMODE_UNKNOWN},
+        {"OK", ATMODE_OK},          {"xx OK yy", ATMODE_OK},
+        {"Not OK", ATMODE_NOT_OK},  {"OK Not OK", ATMODE_NOT_OK},
+        {"not ok", ATMODE_UNKNOWN}, {"", ATMODE_UNKNOWN},
         {"ERR 7", ATMODE_UNKNOWN},
     };
     for (const auto &[answer, code] : cases)

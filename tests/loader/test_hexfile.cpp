@@ -15,7 +15,8 @@ struct SplitCase
 };
 
 class FirmwareSplit : public ::testing::TestWithParam<SplitCase>
-{ };
+{
+};
 
 TEST_P(FirmwareSplit, SplitsAtEveryKindOfLineEnd)
 {
@@ -24,17 +25,17 @@ TEST_P(FirmwareSplit, SplitsAtEveryKindOfLineEnd)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FirmwareSplit,
-    ::testing::Values(
-        SplitCase{"Empty", "", {}},
-        SplitCase{"LastLineWithoutLineEnd", ":A\r\n:B", {":A", ":B"}},
-        SplitCase{"FinalCrLfAddsNoLine", ":A\r\n:B\r\n", {":A", ":B"}},
-        SplitCase{"LoneCrAndLoneLf", ":A\r:B\n:C", {":A", ":B", ":C"}},
-        SplitCase{"EmptyLineBetweenOthers", ":A\r\n\r\n:B\r\n", {":A", "", ":B"}},
-        SplitCase{"LfCrIsTwoLineEnds", ":A\n\r:B", {":A", "", ":B"}},
-        SplitCase{"OnlyALineEnd", "\r\n", {""}},
-        SplitCase{"NulEndsTheText", QByteArray(":A\r\n:B\0:C\r\n", 11), {":A", ":B"}},
-        SplitCase{"NulFirst", QByteArray("\0:A\r\n", 5), {}},
-        SplitCase{"EightBitBytesKept", "\xE9\xFF\r\n", {"\xE9\xFF"}}),
+    ::testing::Values(SplitCase {"Empty", "", {}},
+                      SplitCase {"LastLineWithoutLineEnd", ":A\r\n:B", {":A", ":B"}},
+                      SplitCase {"FinalCrLfAddsNoLine", ":A\r\n:B\r\n", {":A", ":B"}},
+                      SplitCase {"LoneCrAndLoneLf", ":A\r:B\n:C", {":A", ":B", ":C"}},
+                      SplitCase {"EmptyLineBetweenOthers", ":A\r\n\r\n:B\r\n", {":A", "", ":B"}},
+                      SplitCase {"LfCrIsTwoLineEnds", ":A\n\r:B", {":A", "", ":B"}},
+                      SplitCase {"OnlyALineEnd", "\r\n", {""}},
+                      SplitCase {
+                          "NulEndsTheText", QByteArray(":A\r\n:B\0:C\r\n", 11), {":A", ":B"}},
+                      SplitCase {"NulFirst", QByteArray("\0:A\r\n", 5), {}},
+                      SplitCase {"EightBitBytesKept", "\xE9\xFF\r\n", {"\xE9\xFF"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FirmwareFile, UnreadableOrLinelessFilesAreRefused)
@@ -66,7 +67,7 @@ TEST(FirmwareFile, ReadsTheLinesOfAFile)
     f.close();
     QByteArrayList lines;
     ASSERT_TRUE(ReadFirmwareLines(f.fileName(), lines));
-    EXPECT_EQ(lines, (QByteArrayList{":020000040000FA", ":00000001FF"}));
+    EXPECT_EQ(lines, (QByteArrayList {":020000040000FA", ":00000001FF"}));
 }
 
 } // namespace

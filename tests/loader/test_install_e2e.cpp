@@ -30,7 +30,7 @@ struct RunRecord
     QStringList status, percent;
     QList<std::pair<int, int>> bar;
     int spinStarts = 0, spinStops = 0;
-    MessageBox::Kind kind{};
+    MessageBox::Kind kind {};
     QString text;
     int messages = 0;
 
@@ -38,8 +38,10 @@ struct RunRecord
     {
         return {[this](const QString &t) { status << t; },
                 [this](const QString &t) { percent << t; },
-                [this](int p, int m) { bar.append({p, m}); }, [this] { ++spinStarts; },
-                [this] { ++spinStops; }};
+                [this](int p, int m) {
+                    bar.append({p, m});
+                },
+                [this] { ++spinStarts; }, [this] { ++spinStops; }};
     }
 };
 
@@ -48,13 +50,13 @@ class InstallRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previous = MessageBox::SetHandler([this](MessageBox::Kind k, const QString &,
-                                                 const QString &t) {
-            run.kind = k;
-            run.text = t;
-            ++run.messages;
-            return MessageBox::Answer::Ok;
-        });
+        previous
+            = MessageBox::SetHandler([this](MessageBox::Kind k, const QString &, const QString &t) {
+                  run.kind = k;
+                  run.text = t;
+                  ++run.messages;
+                  return MessageBox::Answer::Ok;
+              });
     }
     void TearDown() override { MessageBox::SetHandler(previous); }
 
@@ -95,7 +97,7 @@ TEST_F(InstallRun, ProgramsTheImageWithNPlusFiveCommands)
     EXPECT_EQ(sim.Commands().size(), lines.size() + 5);
     EXPECT_EQ(sim.Image(), image);
 
-    EXPECT_EQ(run.status, (QStringList{"Installing Firmware...", "Done."}));
+    EXPECT_EQ(run.status, (QStringList {"Installing Firmware...", "Done."}));
     EXPECT_EQ(run.bar.first(), std::make_pair(0, int(lines.size())));
     EXPECT_EQ(run.bar.at(run.bar.size() - 2), std::make_pair(int(lines.size()), int(lines.size())));
     EXPECT_EQ(run.bar.last(), std::make_pair(0, int(lines.size()))) << "bar emptied on success";
@@ -143,7 +145,7 @@ TEST_F(InstallRun, MissingAndEmptyFilesSendOnlyTheCommandModeSwitch)
         const QString file = empty ? writeFile({}) : dir.filePath("nowhere.hex");
         SimModule sim;
         EXPECT_EQ(runAgainst(sim, file), IOFW_LOAD_FILE_NOT_FOUND);
-        EXPECT_EQ(sim.Commands(), QStringList{"@AT+++\\r"});
+        EXPECT_EQ(sim.Commands(), QStringList {"@AT+++\\r"});
         EXPECT_EQ(run.kind, MessageBox::Kind::Error);
         EXPECT_TRUE(run.text.startsWith("The file \"" + file + "\" was not found.")) << empty;
         EXPECT_TRUE(run.text.endsWith("IOFW_LOAD_FILE_NOT_FOUND\r\rOK")) << "answer to +++";
@@ -187,17 +189,19 @@ struct FaultCase
     int code;
     int commandsSent; // 5 + the lines that went out
     QByteArray lastAnswer;
+    bool brokenThirdRecord = false;
 };
 
 class InstallFault : public InstallRun, public ::testing::WithParamInterface<FaultCase>
-{ };
+{
+};
 
 TEST_P(InstallFault, StopsWithItsCode)
 {
     const FaultCase &c = GetParam();
     QByteArrayList lines = HexRecords(SampleImage(5, 0));
-    if (c.code == IOFW_LOAD_UNKNOWN && c.simArgs.isEmpty())
-        lines[2] = ":10000000FFFF"; // a broken record the module refuses
+    if (c.brokenThirdRecord)
+        lines[2] = ":10000000FFFF"; // the module refuses it
     SimModule sim(c.simArgs);
     EXPECT_EQ(runAgainst(sim, writeFile(lines)), c.code);
     EXPECT_EQ(sim.Commands().size(), c.commandsSent) << sim.Commands().join(' ').toStdString();
@@ -216,23 +220,27 @@ TEST_P(InstallFault, StopsWithItsCode)
 INSTANTIATE_TEST_SUITE_P(
     Faults, InstallFault,
     ::testing::Values(
-        FaultCase{"FirstArmingUnanswered", {"--fault", "arm1=silent"}, IOFW_FLASH_ERASE_ERROR, 2, ""},
-        FaultCase{"FirstArmingRefused", {"--fault", "arm1=notok"}, IOFW_FLASH_ERASE_ERROR, 2,
-                  "Not OK"},
-        FaultCase{"WrongArmingCode", {"--arm-code", "00000000"}, IOFW_FLASH_ERASE_ERROR, 2,
-                  "Not OK"},
-        FaultCase{"EraseRefused", {"--fault", "erase=nak"}, IOFW_FLASH_ERASE_ERROR, 3, "ERR 7"},
-        FaultCase{"SecondArmingRefused", {"--fault", "arm2=notok"}, IOFW_NOT_BOOTMODE, 4,
-                  "Not OK"},
-        FaultCase{"ProgramRefused", {"--fault", "prg=bare"}, IOFW_NOT_BOOTMODE, 5, ""},
-        FaultCase{"LineAnsweredNotOk", {"--fault", "line2=nak"}, IOFW_LOAD_UNKNOWN, 7, "ERR 7"},
-        FaultCase{"LineAnsweredWithBareLineEnd", {"--fault", "line2=bare"}, IOFW_LOAD_UNKNOWN, 7,
-                  ""},
-        FaultCase{"BytesAfterTheLineEnd", {"--fault", "line2=trailing"}, IOFW_LOAD_UNKNOWN, 7,
-                  "OK\r\nZZ"},
-        FaultCase{"BrokenRecordRefusedByTheModule", {}, IOFW_LOAD_UNKNOWN, 8, "Not OK"},
-        FaultCase{"LineUnanswered", {"--fault", "line3=silent"}, IOFW_ERROR_TIMEOUT, 8, ""},
-        FaultCase{"LineClosedMidRun", {"--fault", "line3=close"}, IOFW_PORT_ERROR, 8, ""}),
+        FaultCase {
+            "FirstArmingUnanswered", {"--fault", "arm1=silent"}, IOFW_FLASH_ERASE_ERROR, 2, ""},
+        FaultCase {
+            "FirstArmingRefused", {"--fault", "arm1=notok"}, IOFW_FLASH_ERASE_ERROR, 2, "Not OK"},
+        FaultCase {
+            "WrongArmingCode", {"--arm-code", "00000000"}, IOFW_FLASH_ERASE_ERROR, 2, "Not OK"},
+        FaultCase {"EraseRefused", {"--fault", "erase=nak"}, IOFW_FLASH_ERASE_ERROR, 3, "ERR 7"},
+        FaultCase {
+            "SecondArmingRefused", {"--fault", "arm2=notok"}, IOFW_NOT_BOOTMODE, 4, "Not OK"},
+        FaultCase {"ProgramRefused", {"--fault", "prg=bare"}, IOFW_NOT_BOOTMODE, 5, ""},
+        FaultCase {"LineAnsweredNotOk", {"--fault", "line2=nak"}, IOFW_LOAD_UNKNOWN, 7, "ERR 7"},
+        FaultCase {
+            "LineAnsweredWithBareLineEnd", {"--fault", "line2=bare"}, IOFW_LOAD_UNKNOWN, 7, ""},
+        FaultCase {"BytesAfterTheLineEnd",
+                   {"--fault", "line2=trailing"},
+                   IOFW_LOAD_UNKNOWN,
+                   7,
+                   "OK\r\nZZ"},
+        FaultCase {"BrokenRecordRefusedByTheModule", {}, IOFW_LOAD_UNKNOWN, 8, "Not OK", true},
+        FaultCase {"LineUnanswered", {"--fault", "line3=silent"}, IOFW_ERROR_TIMEOUT, 8, ""},
+        FaultCase {"LineClosedMidRun", {"--fault", "line3=close"}, IOFW_PORT_ERROR, 8, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,7 +13,8 @@ struct ModeCase
 };
 
 class CommandModeOverPty : public ::testing::TestWithParam<ModeCase>
-{ };
+{
+};
 
 TEST_P(CommandModeOverPty, ClassifiesTheModulesAnswer)
 {
@@ -26,14 +27,14 @@ TEST_P(CommandModeOverPty, ClassifiesTheModulesAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CommandModeOverPty,
-    ::testing::Values(ModeCase{"Ok", {}, ATMODE_OK},
-                      ModeCase{"NotOk", {"--fault", "enter=notok"}, ATMODE_NOT_OK},
-                      ModeCase{"OtherText", {"--fault", "enter=nak"}, ATMODE_UNKNOWN},
-                      ModeCase{"BareLineEnd", {"--fault", "enter=bare"}, ATMODE_UNKNOWN},
-                      ModeCase{"SingleBytes", {"--fault", "enter=split"}, ATMODE_OK},
-                      ModeCase{"LfCr", {"--fault", "enter=lfcr"}, ATMODE_OK},
-                      ModeCase{"LineClosed", {"--fault", "enter=close"}, ATMODE_UNKNOWN},
-                      ModeCase{"NoAnswer", {"--fault", "enter=silent"}, ATMODE_ERROR_TIMEOUT}),
+    ::testing::Values(ModeCase {"Ok", {}, ATMODE_OK},
+                      ModeCase {"NotOk", {"--fault", "enter=notok"}, ATMODE_NOT_OK},
+                      ModeCase {"OtherText", {"--fault", "enter=nak"}, ATMODE_UNKNOWN},
+                      ModeCase {"BareLineEnd", {"--fault", "enter=bare"}, ATMODE_UNKNOWN},
+                      ModeCase {"SingleBytes", {"--fault", "enter=split"}, ATMODE_OK},
+                      ModeCase {"LfCr", {"--fault", "enter=lfcr"}, ATMODE_OK},
+                      ModeCase {"LineClosed", {"--fault", "enter=close"}, ATMODE_UNKNOWN},
+                      ModeCase {"NoAnswer", {"--fault", "enter=silent"}, ATMODE_ERROR_TIMEOUT}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SerialLink, LeaveSendsItsOwnCommand)
@@ -43,7 +44,7 @@ TEST(SerialLink, LeaveSendsItsOwnCommand)
     TSerialLink link;
     ASSERT_TRUE(link.Open(sim.PortName));
     EXPECT_EQ(link.ModuleCommandMode(false), ATMODE_OK);
-    EXPECT_EQ(sim.Commands(), QStringList{"@AT---\\r"});
+    EXPECT_EQ(sim.Commands(), QStringList {"@AT---\\r"});
     EXPECT_EQ(link.RxData(), "OK") << "the last answer stays until the next exchange";
 }
 

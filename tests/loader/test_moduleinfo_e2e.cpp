@@ -14,7 +14,8 @@ struct InfoCase
 };
 
 class StatusQuery : public ::testing::TestWithParam<InfoCase>
-{ };
+{
+};
 
 // A record with CR LF at offsets 10 and 11: sent a byte at a time, the receiver ends the line
 // there, so the length byte no longer matches.
@@ -33,25 +34,25 @@ TEST_P(StatusQuery, ShowsTheButtonOnlyWhenTheRecordPasses)
     if (!GetParam().shown) {
         EXPECT_EQ(info.ModuleStatus.BootMajor, 77) << "earlier values stay";
         EXPECT_EQ(info.BootloaderString, "earlier");
-        EXPECT_EQ(sim.Commands(), QStringList{"@ATSTAT\\r"}) << "@ATVER not sent after a stop";
+        EXPECT_EQ(sim.Commands(), QStringList {"@ATSTAT\\r"}) << "@ATVER not sent after a stop";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Records, StatusQuery,
-    ::testing::Values(InfoCase{"Normal", {}, true},
-                      InfoCase{"BadChecksumIsShown", {"--fault", "stat=badsum"}, true},
-                      InfoCase{"BadLength", {"--fault", "stat=badlen"}, false},
-                      InfoCase{"EmptyLine", {"--fault", "stat=bare"}, false},
-                      InfoCase{"LineClosed", {"--fault", "stat=close"}, false},
-                      InfoCase{"ExactlyTwentyTwoBytes",
-                               {"--status-raw", "16000105000203000001020304050000000000000000"},
-                               true},
-                      InfoCase{"ShorterThanTwentyTwo",
-                               {"--status-raw", "150001050002030000010203040500000000000000"},
-                               false},
-                      InfoCase{"LineEndInsideTheRecord", {"--split", "--status-raw", recordWithLineEnd},
-                               false}),
+    ::testing::Values(
+        InfoCase {"Normal", {}, true},
+        InfoCase {"BadChecksumIsShown", {"--fault", "stat=badsum"}, true},
+        InfoCase {"BadLength", {"--fault", "stat=badlen"}, false},
+        InfoCase {"EmptyLine", {"--fault", "stat=bare"}, false},
+        InfoCase {"LineClosed", {"--fault", "stat=close"}, false},
+        InfoCase {"ExactlyTwentyTwoBytes",
+                  {"--status-raw", "16000105000203000001020304050000000000000000"},
+                  true},
+        InfoCase {"ShorterThanTwentyTwo",
+                  {"--status-raw", "150001050002030000010203040500000000000000"},
+                  false},
+        InfoCase {"LineEndInsideTheRecord", {"--split", "--status-raw", recordWithLineEnd}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StatusQuery, DecodesWhatTheModuleSentAndCutsItsName)
@@ -65,14 +66,15 @@ TEST(StatusQuery, DecodesWhatTheModuleSentAndCutsItsName)
     TModuleInfo info;
     ASSERT_TRUE(ReadModuleStatus(link, info));
     EXPECT_EQ(info.BootloaderString, name.left(50));
-    EXPECT_EQ(sim.Commands(), (QStringList{"@ATSTAT\\r", "@ATVER\\r"}));
+    EXPECT_EQ(sim.Commands(), (QStringList {"@ATSTAT\\r", "@ATVER\\r"}));
     EXPECT_EQ(ModuleInfoText(info),
-              "VG2218 Information.\r\rBootloader String.: " + QString(50, 'n') + "\r"
-              "MAC Address.: 00-1A-2B-3C-4D-0A\r\r"
-              "Bootloader Version.: 1.5\r"
-              "Bootloader CRC.: 0x00AB - 0x1234\r\r"
-              "RUN Code Version.: Not installed.\r"
-              "RUN Code CRC.: 0x0F0F - 0xBEEF");
+              "VG2218 Information.\r\rBootloader String.: " + QString(50, 'n')
+                  + "\r"
+                    "MAC Address.: 00-1A-2B-3C-4D-0A\r\r"
+                    "Bootloader Version.: 1.5\r"
+                    "Bootloader CRC.: 0x00AB - 0x1234\r\r"
+                    "RUN Code Version.: Not installed.\r"
+                    "RUN Code CRC.: 0x0F0F - 0xBEEF");
 }
 
 TEST(StatusQuery, UnansweredVersionKeepsTheEarlierNameButShowsTheButton)

@@ -29,7 +29,8 @@ struct DecodeCase
 };
 
 class StatusDecoding : public ::testing::TestWithParam<DecodeCase>
-{ };
+{
+};
 
 TEST_P(StatusDecoding, ChecksLengthByteAndMinimumLength)
 {
@@ -55,16 +56,15 @@ QByteArray withBadChecksum(QByteArray r)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, StatusDecoding,
-    ::testing::Values(DecodeCase{"Empty", {}, TStatusDecode::Empty},
-                      DecodeCase{"Normal", record(24), TStatusDecode::Ok},
-                      DecodeCase{"ExactlyTwentyTwo", record(22), TStatusDecode::Ok},
-                      DecodeCase{"TwentyOneIsTooShort", record(21), TStatusDecode::TooShort},
-                      DecodeCase{"LengthByteTooBig", withLength(record(24), 25),
-                                 TStatusDecode::LengthMismatch},
-                      DecodeCase{"LengthByteTooSmall", withLength(record(24), 23),
-                                 TStatusDecode::LengthMismatch},
-                      DecodeCase{"BadChecksumStillDecodes", withBadChecksum(record(24)),
-                                 TStatusDecode::Ok}),
+    ::testing::Values(
+        DecodeCase {"Empty", {}, TStatusDecode::Empty},
+        DecodeCase {"Normal", record(24), TStatusDecode::Ok},
+        DecodeCase {"ExactlyTwentyTwo", record(22), TStatusDecode::Ok},
+        DecodeCase {"TwentyOneIsTooShort", record(21), TStatusDecode::TooShort},
+        DecodeCase {"LengthByteTooBig", withLength(record(24), 25), TStatusDecode::LengthMismatch},
+        DecodeCase {"LengthByteTooSmall", withLength(record(24), 23),
+                    TStatusDecode::LengthMismatch},
+        DecodeCase {"BadChecksumStillDecodes", withBadChecksum(record(24)), TStatusDecode::Ok}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StatusDecoding, FieldsAtTheirOffsetsHighByteFirst)
@@ -85,7 +85,7 @@ TEST(StatusDecoding, FieldsAtTheirOffsetsHighByteFirst)
     EXPECT_EQ(s.RunMajor, 2);
     EXPECT_EQ(s.RunMinor, 3);
     EXPECT_EQ(s.RunMarker, 0xFF);
-    EXPECT_EQ(s.Mac, (std::array<uint8_t, 6>{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E}));
+    EXPECT_EQ(s.Mac, (std::array<uint8_t, 6> {0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E}));
     EXPECT_EQ(s.BootCrcSecond, 0x1122);
     EXPECT_EQ(s.BootCrcFirst, 0x3344);
     EXPECT_EQ(s.RunCrcSecond, 0x5566);

@@ -12,9 +12,9 @@ TEST(Percent, CountsTheAcknowledgedLineAndRoundsHalfToEven)
         int acknowledged, total, percent;
     };
     const Case cases[] = {
-        {1, 4, 25},  {4, 4, 100}, {1, 8, 12},  {3, 8, 38},  {5, 8, 62}, {7, 8, 88},
-        {1, 3, 33},  {2, 3, 67},  {1, 200, 0}, {3, 200, 2}, {1, 40, 2}, {3, 40, 8},
-        {0, 10, 0},  {10000, 10000, 100},      {5, 0, 0},
+        {1, 4, 25}, {4, 4, 100}, {1, 8, 12}, {3, 8, 38},          {5, 8, 62},
+        {7, 8, 88}, {1, 3, 33},  {2, 3, 67}, {1, 200, 0},         {3, 200, 2},
+        {1, 40, 2}, {3, 40, 8},  {0, 10, 0}, {10000, 10000, 100}, {5, 0, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ProgressPercent(c.acknowledged, c.total), c.percent)
@@ -63,8 +63,9 @@ TEST(ResultMessages, PortErrorNamesTheSystemReasonBeforeTheAnswer)
 {
     const TResultMessage m = ResultMessage(IOFW_PORT_ERROR, "fw.hex", "OK", "Input/output error");
     EXPECT_EQ(m.Kind, MessageBox::Kind::Error);
-    EXPECT_EQ(m.Text, "An error was encountered while updating the I/O Firmware.\r\r"
-                      "Input/output error\r\rOK");
+    EXPECT_EQ(m.Text,
+              "An error was encountered while updating the I/O Firmware.\r\r"
+              "Input/output error\r\rOK");
 }
 
 } // namespace

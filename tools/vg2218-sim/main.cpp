@@ -25,9 +25,7 @@ const std::string LineEnd = "\r\n";
 class Module
 {
 public:
-    explicit Module(SimOptions options)
-        : o(std::move(options))
-    {}
+    explicit Module(SimOptions options) : o(std::move(options)) { }
 
     bool Open();
     int Run();
@@ -67,7 +65,7 @@ bool Module::Open()
     slave = name ? open(name, O_RDWR | O_NOCTTY) : -1;
     if (slave < 0)
         return false;
-    termios t{};
+    termios t {};
     tcgetattr(slave, &t);
     cfmakeraw(&t);
     tcsetattr(slave, TCSANOW, &t);
