@@ -59,9 +59,18 @@ void TSerialLink::portError(QSerialPort::SerialPortError error)
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError
         && error != QSerialPort::WriteError)
         return;
+    if (Failed)
+        return;
     fail(CP.errorString());
     // Not from inside the port's own error report: it still works on its buffers afterwards.
-    QMetaObject::invokeMethod(this, &TSerialLink::Close, Qt::QueuedConnection);
+    // A port opened again in the meantime is left alone.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (Failed)
+                Close();
+        },
+        Qt::QueuedConnection);
 }
 
 void TSerialLink::fail(const QString &reason)
