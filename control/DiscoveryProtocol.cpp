@@ -129,6 +129,36 @@ QString MacText(const std::array<uint8_t, 6> &b)
     return QString::asprintf("%02X:%02X:%02X:%02X:%02X:%02X", b[0], b[1], b[2], b[3], b[4], b[5]);
 }
 
+bool ParseMac(const QString &text, std::array<uint8_t, 6> &mac)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 6)
+        return false;
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        const uint v = parts[i].toUInt(&ok, 16);
+        if (!ok || v > 255)
+            return false;
+        mac[static_cast<size_t>(i)] = static_cast<uint8_t>(v);
+    }
+    return true;
+}
+
+bool ParseQuad(const QString &text, std::array<uint8_t, 4> &quad)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        const uint v = parts[i].toUInt(&ok);
+        if (!ok || v > 255)
+            return false;
+        quad[static_cast<size_t>(i)] = static_cast<uint8_t>(v);
+    }
+    return true;
+}
+
 QByteArray CutLogin(const QByteArray &text)
 {
     return text.left(LoginMax);

@@ -65,6 +65,10 @@ QByteArray EncodeReply(const TReply &entry);
 QString DottedQuad(const std::array<uint8_t, 4> &bytes);
 QString MacText(const std::array<uint8_t, 6> &bytes);
 
+// "00:0A:1B:FF:03:9C" and "192.168.0.17" back to bytes; false when malformed.
+bool ParseMac(const QString &text, std::array<uint8_t, 6> &mac);
+bool ParseQuad(const QString &text, std::array<uint8_t, 4> &quad);
+
 // Cuts a login name or password to the 16 characters an entry keeps.
 QByteArray CutLogin(const QByteArray &text);
 

@@ -72,3 +72,16 @@ void LabSim::AddAddress(const QString &cidr, const QString &device)
     InstExec({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("replace"), cidr,
               QStringLiteral("dev"), device});
 }
+
+QByteArray LabSim::Received(const QString &section) const
+{
+    QFile f(LogPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray out;
+    const QByteArray prefix = section.toLatin1() + '\t';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            out += QByteArray::fromPercentEncoding(line.mid(prefix.size()));
+    return out;
+}

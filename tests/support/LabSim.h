@@ -24,6 +24,8 @@ public:
     static void AddAddress(const QString &cidr, const QString &device);
 
     QString Output() const { return m_output; }
+    // Every byte the instrument of that section has received so far, in order.
+    QByteArray Received(const QString &section) const;
     QString LogPath() const { return m_dir.path() + QStringLiteral("/received.log"); }
 
 private:

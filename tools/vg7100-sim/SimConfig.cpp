@@ -2,36 +2,6 @@
 
 #include <SimpleIni.h>
 
-bool ParseMac(const QString &text, std::array<uint8_t, 6> &mac)
-{
-    const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() != 6)
-        return false;
-    for (int i = 0; i < 6; ++i) {
-        bool ok = false;
-        const uint v = parts[i].toUInt(&ok, 16);
-        if (!ok || v > 255)
-            return false;
-        mac[static_cast<size_t>(i)] = static_cast<uint8_t>(v);
-    }
-    return true;
-}
-
-bool ParseQuad(const QString &text, std::array<uint8_t, 4> &quad)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        const uint v = parts[i].toUInt(&ok);
-        if (!ok || v > 255)
-            return false;
-        quad[static_cast<size_t>(i)] = static_cast<uint8_t>(v);
-    }
-    return true;
-}
-
 namespace {
 
 SimInstrument defaults(int n)
@@ -84,13 +54,13 @@ bool LoadSimConfig(const QString &path, SimConfig &config, QString &error)
             error = QStringLiteral("[%1] %2: bad value").arg(s.Section, QLatin1String(key));
             return false;
         };
-        if (!get("mac").isEmpty() && !ParseMac(QString::fromLatin1(get("mac")), r.MAC))
+        if (!get("mac").isEmpty() && !Discovery::ParseMac(QString::fromLatin1(get("mac")), r.MAC))
             return bad("mac");
-        if (!get("ip").isEmpty() && !ParseQuad(QString::fromLatin1(get("ip")), r.IP))
+        if (!get("ip").isEmpty() && !Discovery::ParseQuad(QString::fromLatin1(get("ip")), r.IP))
             return bad("ip");
-        if (!get("mask").isEmpty() && !ParseQuad(QString::fromLatin1(get("mask")), r.SubnetMask))
+        if (!get("mask").isEmpty() && !Discovery::ParseQuad(QString::fromLatin1(get("mask")), r.SubnetMask))
             return bad("mask");
-        if (!get("gateway").isEmpty() && !ParseQuad(QString::fromLatin1(get("gateway")), r.Gateway))
+        if (!get("gateway").isEmpty() && !Discovery::ParseQuad(QString::fromLatin1(get("gateway")), r.Gateway))
             return bad("gateway");
         if (ini.GetValue(sec.pItem, "heading"))
             r.Heading = get("heading");
@@ -132,7 +102,7 @@ void GenerateInstruments(SimConfig &config, int count, const QString &ipPrefix, 
         SimInstrument s = defaults(++n);
         s.Section = QStringLiteral("generated.%1").arg(i + 1);
         const int host = first + i;
-        ParseQuad(QStringLiteral("%1.%2.%3").arg(ipPrefix).arg(host / 256).arg(host % 256),
+        Discovery::ParseQuad(QStringLiteral("%1.%2.%3").arg(ipPrefix).arg(host / 256).arg(host % 256),
                   s.Identity.IP);
         s.Interface = interfaceName;
         config.Instruments.push_back(s);

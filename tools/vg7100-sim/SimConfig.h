@@ -44,5 +44,3 @@ bool LoadSimConfig(const QString &path, SimConfig &config, QString &error);
 void GenerateInstruments(SimConfig &config, int count, const QString &ipPrefix, int first,
                          const QString &interfaceName);
 
-bool ParseMac(const QString &text, std::array<uint8_t, 6> &mac);
-bool ParseQuad(const QString &text, std::array<uint8_t, 4> &quad);
