@@ -1,68 +1,56 @@
 #include "Main.h"
 
-#include "MessageBox.h"
 #include "NetFinderUnit.h"
 
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <cstdio>
+TfrmMain *frmMain = nullptr;
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Zentrol"));
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    m_scan = new QPushButton(QStringLiteral("Refresh Instrument List"), central);
-    m_list = new QListWidget(central);
-    m_status = new QLabel(central);
-    layout->addWidget(m_scan);
-    layout->addWidget(m_list);
-    layout->addWidget(m_status);
-    setCentralWidget(central);
-    resize(520, 360);
-
     NetFinder = new TNetFinder(this);
-    connect(NetFinder, &TNetFinder::TableChanged, this, &TfrmMain::refreshList);
-    connect(m_scan, &QPushButton::clicked, this, &TfrmMain::btnEthScanClick);
-    if (!NetFinder->SocketError().isEmpty()) {
-        m_status->setText(NetFinder->SocketError());
-        MessageBox::Show(MessageBox::Kind::Error, QStringLiteral("Zentrol"), NetFinder->SocketError());
-    }
 }
-
 TfrmMain::~TfrmMain() = default;
-
-void TfrmMain::btnEthScanClick()
+void TfrmMain::ShowControls(bool) {}
+bool TfrmMain::ParseIdentity(const QByteArray &S, TInstrumentInfo &R)
 {
-    m_scan->setEnabled(false);
-    m_status->setText(QStringLiteral("Searching..."));
-    m_list->clear();
-    const bool ok = NetFinder->Search();
-    refreshList();
-    m_scan->setEnabled(true);
-    if (!ok) {
-        m_status->setText(NetFinder->SocketError());
-        MessageBox::Show(MessageBox::Kind::Error, QStringLiteral("Zentrol"), NetFinder->SocketError());
-        return;
-    }
-    m_status->setText(QStringLiteral("%1 instrument(s) found.").arg(NetFinder->Replies.size()));
-    for (int i = 0; i < static_cast<int>(NetFinder->Replies.size()); ++i)
-        std::printf("found: %s %s %s\n", qPrintable(NetFinder->GetIPAddress(i)),
-                    qPrintable(NetFinder->GetMACAddress(i)), qPrintable(NetFinder->GetName(i)));
-    std::fflush(stdout);
+    return ::ParseIdentity(S, R);
 }
-
-void TfrmMain::refreshList()
+bool TfrmMain::ParseModuleStatus(const QByteArray &S, TInstrumentInfo &R)
 {
-    m_list->clear();
-    for (int i = 0; i < static_cast<int>(NetFinder->Replies.size()); ++i) {
-        const TReply &r = NetFinder->Replies[static_cast<size_t>(i)];
-        m_list->addItem(QStringLiteral("%1 - %2   %3   %4   port %5")
-                            .arg(QString::fromLatin1(r.Heading), NetFinder->GetName(i),
-                                 NetFinder->GetIPAddress(i), NetFinder->GetMACAddress(i))
-                            .arg(NetFinder->GetTelnetPort(i)));
-    }
+    return ::ParseModuleStatus(S, R);
 }
+int TfrmMain::IndexOfText(const QByteArray &text, const QList<QByteArray> &list)
+{
+    return ::IndexOfText(text, list);
+}
+QByteArray TfrmMain::KeepChars(const QByteArray &text, const QByteArray &set)
+{
+    return ::KeepChars(text, set);
+}
+QString TfrmMain::GetFmtFileVersion(const QString &) { return {}; }
+void TfrmMain::mnuNetFinderClick() {}
+void TfrmMain::mnuDisconnectClick() {}
+void TfrmMain::mnuExitClick() {}
+void TfrmMain::mnuOptionsClick() {}
+void TfrmMain::mnuAboutClick() {}
+void TfrmMain::mnuDebugClick() {}
+void TfrmMain::trackLCDChange() {}
+void TfrmMain::cboGenlockChange() {}
+void TfrmMain::cboPresetChange() {}
+void TfrmMain::Button1Click() {}
+void TfrmMain::btnSendClick() {}
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+}
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+}
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+}
+void TfrmMain::buildControls() {}
+void TfrmMain::buildMenu() {}
+void TfrmMain::FormCanResize() {}

@@ -1,14 +1,16 @@
 #include "Main.h"
 #include "MessageBoxWidgets.h"
+#include "Program.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zentrol"));
     MessageBox::InstallDialogs();
-    TfrmMain frmMain;
-    frmMain.show();
-    return app.exec();
+    CreateProgram();
+    frmMain->show();
+    const int rc = app.exec();
+    DestroyProgram();
+    return rc;
 }

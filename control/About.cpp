@@ -1,0 +1,9 @@
+#include "About.h"
+
+TfrmAbout *frmAbout = nullptr;
+
+TfrmAbout::TfrmAbout(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("About..."));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TNetFinder;
+
+// The instrument list: one drawn row per discovered instrument, refresh, configuration,
+// connect and disconnect; owns the switch between the connected and disconnected program.
+class TfrmEthDevices : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmEthDevices(QWidget *parent = nullptr);
+
+    void GUI(bool connected);
+    void ConnectionChanged(bool connected);
+
+    void FormShow();
+    void btnEthScanClick();
+    void btnConfigClick();
+    void btnConnectClick();
+    void btnOKClick();
+    void gridDevicesSelectCell(int row);
+    // Applies the Connect-button rule to the entry at Selected.
+    void UpdateConnectButton();
+    // The grid's current row (the instrument the user picked), -1 when none.
+    int CurrentRow() const;
+    // Makes the grid's row count follow the instrument table.
+    void SyncRows();
+
+    QGroupBox *GroupBox2 = nullptr;
+    QTableWidget *gridDevices = nullptr;
+    QPushButton *btnEthScan = nullptr;
+    QPushButton *btnConfig = nullptr;
+    QPushButton *btnConnect = nullptr;
+    QPushButton *btnOK = nullptr;
+    QLabel *pnlConnect = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TNetFinder *finder() const;
+};
+
+extern TfrmEthDevices *frmEthDevices;

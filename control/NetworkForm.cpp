@@ -1,0 +1,9 @@
+#include "NetworkForm.h"
+
+TfrmEthConfig *frmEthConfig = nullptr;
+
+TfrmEthConfig::TfrmEthConfig(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Instrument Configuration"));
+}

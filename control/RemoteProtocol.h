@@ -1,0 +1,2 @@
+#pragma once
+// RemoteProtocol: being written.
