@@ -1,0 +1,203 @@
+// The configuration request and acknowledgement, byte for byte.
+#include "ConfigProtocol.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace Config;
+
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+TConfigRequest fixedAddress()
+{
+    TConfigRequest r;
+    r.Id = 0xA7C3;
+    r.MAC = {0x00, 0x0A, 0x1B, 0xFF, 0x03, 0x9C};
+    r.LoginUser = "admin";
+    r.LoginPassword = "vg7100";
+    r.Name = "Lab";
+    r.IP = {192, 168, 1, 50};
+    r.SubnetMask = {255, 255, 255, 0};
+    r.Gateway = {192, 168, 1, 1};
+    r.TelnetPort = 23;
+    return r;
+}
+
+} // namespace
+
+TEST(ConfigRequest, FixedAddressIsWrittenFieldByField)
+{
+    const QByteArray d = BuildRequest(fixedAddress());
+    ASSERT_EQ(d.size(), 121);
+    EXPECT_EQ(d.left(10), hex("3001A7C3000A1BFF039C"));
+    EXPECT_EQ(d.mid(10, 16), QByteArray("admin") + QByteArray(11, '\0'));
+    EXPECT_EQ(d.mid(26, 16), QByteArray("vg7100") + QByteArray(10, '\0'));
+    EXPECT_EQ(d.mid(42, 32), hex("4C6162") + QByteArray(29, '\0'));
+    EXPECT_EQ(d.mid(74, 32), QByteArray(32, '\0')); // no new user, no new password
+    EXPECT_EQ(d.mid(106), hex("00C0A80132FFFFFF00C0A801010017"));
+}
+
+TEST(ConfigRequest, DhcpOverridesEveryAddressOctetButNotThePort)
+{
+    TConfigRequest r = fixedAddress();
+    r.DHCP = true;
+    r.TelnetPort = 2323;
+    EXPECT_EQ(BuildRequest(r).mid(106), QByteArray(13, char(0xFF)) + hex("0913"));
+}
+
+struct FieldCase
+{
+    const char *what;
+    void (*change)(TConfigRequest &);
+    int at;
+    QByteArray bytes;
+};
+
+class ConfigRequestFields : public ::testing::TestWithParam<FieldCase>
+{};
+
+TEST_P(ConfigRequestFields, Bytes)
+{
+    TConfigRequest r = fixedAddress();
+    GetParam().change(r);
+    const QByteArray d = BuildRequest(r);
+    ASSERT_EQ(d.size(), 121);
+    EXPECT_EQ(d.mid(GetParam().at, GetParam().bytes.size()).toHex(), GetParam().bytes.toHex());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, ConfigRequestFields,
+    ::testing::Values(
+        FieldCase{"port 65535", [](TConfigRequest &r) { r.TelnetPort = 65535; }, 119, hex("FFFF")},
+        FieldCase{"port 1", [](TConfigRequest &r) { r.TelnetPort = 1; }, 119, hex("0001")},
+        FieldCase{"name of exactly 32 has no zero",
+                  [](TConfigRequest &r) { r.Name = QByteArray(32, 'N'); }, 42,
+                  QByteArray(32, 'N') + char(0)}, // byte 74: the (empty) user field follows
+        FieldCase{"longer name is cut", [](TConfigRequest &r) { r.Name = QByteArray(40, 'x'); },
+                  42, QByteArray(32, 'x') + char(0)},
+        FieldCase{"empty name", [](TConfigRequest &r) { r.Name.clear(); }, 42, QByteArray(32, '\0')},
+        FieldCase{"user of 16", [](TConfigRequest &r) { r.User = "abcdefghijklmnop"; }, 74,
+                  QByteArray("abcdefghijklmnop") + char(0)},
+        FieldCase{"new password", [](TConfigRequest &r) { r.Password = "secret"; }, 90,
+                  QByteArray("secret") + QByteArray(10, '\0')},
+        FieldCase{"disabled, empty password",
+                  [](TConfigRequest &r) { r.DisablePassword = true; }, 90,
+                  hex("01") + QByteArray(15, '\0') + char(0)},
+        FieldCase{"disabled keeps 15 characters",
+                  [](TConfigRequest &r) {
+                      r.DisablePassword = true;
+                      r.Password = "0123456789abcdef";
+                  },
+                  90, hex("01") + "0123456789abcde" + char(0)},
+        FieldCase{"8-bit characters are bytes",
+                  [](TConfigRequest &r) { r.Name = "Caf\xE9"; }, 42, hex("436166E900")},
+        FieldCase{"id 0", [](TConfigRequest &r) { r.Id = 0; }, 0, hex("30010000")}),
+    [](const auto &info) {
+        std::string n = info.param.what;
+        std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(uchar(c)); }, '_');
+        return n;
+    });
+
+TEST(ConfigRequest, RoundTripsThroughTheParser)
+{
+    TConfigRequest r = fixedAddress();
+    r.User = "operator";
+    r.Password = "pw";
+    r.DisablePassword = true;
+    TConfigRequest back;
+    ASSERT_TRUE(ParseRequest(BuildRequest(r), back));
+    EXPECT_EQ(back.Id, r.Id);
+    EXPECT_EQ(back.MAC, r.MAC);
+    EXPECT_EQ(back.LoginUser, r.LoginUser);
+    EXPECT_EQ(back.LoginPassword, r.LoginPassword);
+    EXPECT_EQ(back.Name, r.Name);
+    EXPECT_EQ(back.User, r.User);
+    EXPECT_EQ(back.Password, r.Password);
+    EXPECT_TRUE(back.DisablePassword);
+    EXPECT_FALSE(back.DHCP);
+    EXPECT_EQ(back.IP, r.IP);
+    EXPECT_EQ(back.Gateway, r.Gateway);
+    EXPECT_EQ(back.TelnetPort, 23);
+    EXPECT_FALSE(ParseRequest(BuildRequest(r).left(120), back));
+    EXPECT_FALSE(ParseRequest(BuildAck(1, r.MAC, 1), back));
+}
+
+TEST(ConfigBoxes, OctetsAndPortsConvertOnlyInRange)
+{
+    struct Case { const char *text; bool octetOk; int octet; bool portOk; int port; };
+    const Case cases[] = {
+        {"0", true, 0, false, 0},        {"255", true, 255, true, 255},
+        {"256", false, 0, true, 256},    {"-1", false, 0, false, 0},
+        {"1.5", false, 0, false, 0},     {"", false, 0, false, 0},
+        {"abc", false, 0, false, 0},     {"65535", false, 0, true, 65535},
+        {"65536", false, 0, false, 0},   {"23", true, 23, true, 23},
+    };
+    for (const Case &c : cases) {
+        uint8_t octet = 77;
+        uint16_t port = 77;
+        EXPECT_EQ(ParseOctet(QString::fromLatin1(c.text), octet), c.octetOk) << c.text;
+        EXPECT_EQ(ParsePort(QString::fromLatin1(c.text), port), c.portOk) << c.text;
+        if (c.octetOk) {
+            EXPECT_EQ(octet, c.octet) << c.text;
+        }
+        if (c.portOk) {
+            EXPECT_EQ(port, c.port) << c.text;
+        }
+    }
+}
+
+TEST(ConfigId, IsDrawnAfreshBelow65535)
+{
+    std::set<quint16> seen;
+    for (int i = 0; i < 200; ++i) {
+        const quint16 id = DrawId();
+        EXPECT_LT(id, 65535);
+        seen.insert(id);
+    }
+    EXPECT_GT(seen.size(), 150u);
+}
+
+TEST(ConfigAck, MatchesOnTypeIdAndMacOnly)
+{
+    const std::array<uint8_t, 6> mac{0x00, 0x0A, 0x1B, 0xFF, 0x03, 0x9C};
+    const std::array<uint8_t, 6> other{0x00, 0x0A, 0x1B, 0xFF, 0x03, 0x9D};
+    const QByteArray ack = BuildAck(0x1234, mac, 7);
+    EXPECT_EQ(ack.toHex(), QByteArray("31011234000a1bff039c07"));
+
+    int result = -1;
+    EXPECT_TRUE(MatchAck(ack, 0x1234, mac, result));
+    EXPECT_EQ(result, 7);
+    QByteArray longer = ack + "trailing";
+    longer[1] = 0x55; // byte 1 is not examined
+    EXPECT_TRUE(MatchAck(longer, 0x1234, mac, result));
+
+    result = -1;
+    EXPECT_FALSE(MatchAck(ack, 0x1235, mac, result));           // another request
+    EXPECT_FALSE(MatchAck(ack, 0x3412, mac, result));           // id byte order
+    EXPECT_FALSE(MatchAck(ack, 0x1234, other, result));         // another instrument
+    EXPECT_FALSE(MatchAck(ack.left(10), 0x1234, mac, result));  // too short
+    QByteArray wrongType = ack;
+    wrongType[0] = 0x01;
+    EXPECT_FALSE(MatchAck(wrongType, 0x1234, mac, result));
+    EXPECT_EQ(result, -1);
+    // Result codes are unsigned.
+    EXPECT_TRUE(MatchAck(BuildAck(0x1234, mac, 0xFF), 0x1234, mac, result));
+    EXPECT_EQ(result, 255);
+}
+
+TEST(ConfigResult, OnlyTheFourKnownCodesAreReported)
+{
+    EXPECT_EQ(ReportFor(0).Kind, MessageBox::Kind::Error);
+    EXPECT_EQ(ReportFor(1).Kind, MessageBox::Kind::Information);
+    EXPECT_TRUE(ReportFor(1).Text.startsWith("The new network configuration was accepted"));
+    EXPECT_EQ(ReportFor(2).Text, QString("Incorrect username or password."));
+    EXPECT_TRUE(ReportFor(3).Show);
+    EXPECT_FALSE(ReportFor(4).Show);
+    EXPECT_FALSE(ReportFor(255).Show);
+    EXPECT_FALSE(ReportFor(-1).Show);
+}
