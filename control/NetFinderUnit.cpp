@@ -1,5 +1,6 @@
 #include "NetFinderUnit.h"
 
+#include "ConfigProtocol.h"
 #include "Wait.h"
 
 #include <QNetworkDatagram>
@@ -171,7 +172,57 @@ void TNetFinder::UDPRead(const QByteArray &AData, int interfaceIndex)
         storeReply(std::move(entry));
     } else if (type == Discovery::AckType) {
         emit AcknowledgementReceived(AData, selectedRow);
+        matchAcknowledgement(AData, selectedRow);
     }
+}
+
+void TNetFinder::matchAcknowledgement(const QByteArray &AData, int selectedRow)
+{
+    // Only a dialog that sent a request waits; a late or repeated answer finds nobody.
+    if (!m_configWaiting || selectedRow < 0 || selectedRow >= static_cast<int>(Replies.size()))
+        return;
+    int result = 0;
+    if (!Config::MatchAck(AData, ConfigId, Replies[static_cast<size_t>(selectedRow)].MAC, result))
+        return;
+    m_configWaiting = false;
+    emit ConfigurationAnswered(result);
+}
+
+quint16 TNetFinder::NewConfigId()
+{
+    ConfigId = Config::DrawId();
+    return ConfigId;
+}
+
+bool TNetFinder::SendConfiguration(int Index, const QByteArray &request, QString *AError)
+{
+    auto fail = [AError](const QString &why) {
+        if (AError)
+            *AError = why;
+        return false;
+    };
+    if (Index < 0 || Index >= static_cast<int>(Replies.size()))
+        return fail(tr("The instrument is no longer listed; refresh the instrument list."));
+    if (!IsBound())
+        bindDiscoverySocket();
+    if (!IsBound())
+        return fail(m_socketError);
+    // A limited broadcast leaves by one interface only: the one the instrument answered on,
+    // not whichever the routing table prefers.
+    QNetworkDatagram datagram(request, QHostAddress::Broadcast, Discovery::Port);
+    const int interfaceIndex = Replies[static_cast<size_t>(Index)].InterfaceIndex;
+    if (interfaceIndex > 0)
+        datagram.setInterfaceIndex(static_cast<uint>(interfaceIndex));
+    if (UDPServer->writeDatagram(datagram) != request.size())
+        return fail(UDPServer->errorString());
+    m_configWaiting = true;
+    return true;
+}
+
+void TNetFinder::ClearReplies()
+{
+    Replies.clear();
+    emit TableChanged();
 }
 
 void TNetFinder::storeReply(TReply entry)

@@ -50,6 +50,21 @@ public:
 
     // Supplies the list window's selected grid row, which the acknowledgement rule compares.
     void SetSelectedRowSource(std::function<int()> source) { m_selectedRow = std::move(source); }
+    bool HasSelectedRowSource() const { return bool(m_selectedRow); }
+
+    // --- Network configuration of one instrument ---
+
+    // Draws a fresh configuration id into ConfigId and returns it.
+    quint16 NewConfigId();
+    // Sends a built request as a limited broadcast on port 3040, out of the interface the
+    // instrument at Index answered on. From then on an acknowledgement for ConfigId is awaited.
+    // False, with the system's reason, when it could not be sent.
+    bool SendConfiguration(int Index, const QByteArray &request, QString *AError = nullptr);
+    // No dialog waits any more: acknowledgements from now on are dropped.
+    void EndConfigurationWait() { m_configWaiting = false; }
+    bool ConfigurationWaiting() const { return m_configWaiting; }
+    // Empties the instrument table (after an accepted configuration) and says so.
+    void ClearReplies();
 
     // --- The Telnet session with the instrument at Selected ---
 
@@ -82,6 +97,8 @@ public:
     static constexpr int ConnectPasses = 3000;
 
     QString SearchId;
+    // The id of the last configuration request built; an acknowledgement must echo it.
+    quint16 ConfigId = 0;
     std::vector<TReply> Replies;
     int Selected = 0;
 
@@ -100,6 +117,8 @@ signals:
     void TableChanged();
     // A datagram of type 0x31 (a configuration acknowledgement) and the selected row at arrival.
     void AcknowledgementReceived(const QByteArray &datagram, int selectedRow);
+    // An acknowledgement matched the awaited request for the entry at the selected row.
+    void ConfigurationAnswered(int result);
     // Port 3040 could not be bound, or sending a query failed.
     void SocketFailed(const QString &reason);
     // A finished debug-log line ("TX: ...", "RX: ... - N mS.").
@@ -112,6 +131,7 @@ private:
     void readPendingDatagrams();
     bool sendQuery(const QByteArray &query);
     void storeReply(TReply entry);
+    void matchAcknowledgement(const QByteArray &datagram, int selectedRow);
     void createTelnet();
     void destroyTelnet();
     void telnetReadyRead();
@@ -125,4 +145,5 @@ private:
     std::unique_ptr<TTelnetCodec> m_codec;
     bool m_writeFailed = false;
     bool m_sessionOpen = false; // between TelnetConnected and TelnetDisconnected
+    bool m_configWaiting = false; // a configuration request was sent and no answer matched yet
 };
