@@ -34,6 +34,8 @@ bool LoadSimConfig(const QString &path, SimConfig &config, QString &error)
     }
     config.UnicastReplies = QByteArray(ini.GetValue("sim", "reply", "broadcast")) == "unicast";
     config.LogPath = QString::fromLocal8Bit(ini.GetValue("sim", "log", ""));
+    config.ReinitMs = static_cast<int>(ini.GetLongValue("sim", "reinit_ms", config.ReinitMs));
+    config.TakeAddresses = ini.GetBoolValue("sim", "take_addresses", config.TakeAddresses);
 
     CSimpleIniA::TNamesDepend sections;
     ini.GetAllSections(sections);
@@ -84,6 +86,23 @@ bool LoadSimConfig(const QString &path, SimConfig &config, QString &error)
         f.Stale = ini.GetBoolValue(sec.pItem, "stale", false);
         f.TruncateAt = static_cast<int>(ini.GetLongValue(sec.pItem, "truncate", 0));
         f.Garbage = static_cast<int>(ini.GetLongValue(sec.pItem, "garbage", 0));
+        s.ReinitMs = static_cast<int>(ini.GetLongValue(sec.pItem, "reinit_ms", config.ReinitMs));
+        s.Config.Result = static_cast<int>(ini.GetLongValue(sec.pItem, "config_result", -1));
+        CSimpleIniA::TNamesDepend configFaults;
+        ini.GetAllValues(sec.pItem, "config_fault", configFaults);
+        for (const auto &v : configFaults) {
+            const QByteArray fault(v.pItem);
+            if (fault == "silent")
+                s.Config.Silent = true;
+            else if (fault == "wrong-id")
+                s.Config.WrongId = true;
+            else if (fault == "wrong-mac")
+                s.Config.WrongMac = true;
+            else if (fault == "short")
+                s.Config.Short = true;
+            else
+                return bad("config_fault");
+        }
         CSimpleIniA::TNamesDepend faults;
         ini.GetAllValues(sec.pItem, "fault", faults);
         faults.sort(CSimpleIniA::Entry::LoadOrder());

@@ -40,7 +40,7 @@ void SimDiscovery::readPending()
     }
 }
 
-bool SimDiscovery::servesInterface(const SimInstrument &instrument, int interfaceIndex) const
+bool SimDiscovery::ServesInterface(const SimInstrument &instrument, int interfaceIndex) const
 {
     return instrument.Interface.isEmpty()
         || m_interfaceNames.value(interfaceIndex) == instrument.Interface;
@@ -73,10 +73,10 @@ void SimDiscovery::answerQuery(const QNetworkDatagram &query)
     const QByteArray previous = m_previousId;
     m_previousId = id;
     for (const SimInstrument &s : m_config.Instruments) {
-        if (!servesInterface(s, query.interfaceIndex()))
+        if (s.Reinitialising || !ServesInterface(s, query.interfaceIndex()))
             continue;
         for (int g = 0; g < s.Discovery.Garbage; ++g)
-            sendReply(s, garbage(g, id), query);
+            Send(s, garbage(g, id), query);
         if (s.Discovery.Silent)
             continue;
         TReply r = s.Identity;
@@ -85,20 +85,20 @@ void SimDiscovery::answerQuery(const QNetworkDatagram &query)
         if (s.Discovery.TruncateAt > 0)
             reply.truncate(s.Discovery.TruncateAt);
         for (int i = 0; i < s.Discovery.Repeat; ++i)
-            sendReply(s, reply, query);
+            Send(s, reply, query);
         if (s.Discovery.Stale) {
             // A late answer to an earlier search: the previous id, or any other one.
             const QByteArray old = (!previous.isEmpty() && previous != id)
                 ? previous
                 : QByteArray(1, char(id[0] ^ 0x80)) + id[1];
             r.EchoedId = {static_cast<uint8_t>(old[0]), static_cast<uint8_t>(old[1])};
-            sendReply(s, Discovery::EncodeReply(r), query);
+            Send(s, Discovery::EncodeReply(r), query);
         }
     }
 }
 
-void SimDiscovery::sendReply(const SimInstrument &instrument, QByteArray reply,
-                             const QNetworkDatagram &query)
+void SimDiscovery::Send(const SimInstrument &instrument, const QByteArray &reply,
+                        const QNetworkDatagram &query)
 {
     const int delay = instrument.DelayMs;
     auto send = [this, reply, query] {

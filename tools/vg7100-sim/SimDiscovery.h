@@ -19,6 +19,10 @@ public:
     // Datagrams sent so far (replies and garbage), for the benchmark's loss count.
     qint64 RepliesSent() const { return m_sent; }
 
+    // Sends a datagram from port 3040 the way replies go: to the segment query came from.
+    void Send(const SimInstrument &instrument, const QByteArray &bytes, const QNetworkDatagram &query);
+    bool ServesInterface(const SimInstrument &instrument, int interfaceIndex) const;
+
 signals:
     // Datagrams that are not discovery queries (configuration requests, later on).
     void OtherDatagram(const QNetworkDatagram &datagram);
@@ -26,8 +30,6 @@ signals:
 private:
     void readPending();
     void answerQuery(const QNetworkDatagram &query);
-    void sendReply(const SimInstrument &instrument, QByteArray reply, const QNetworkDatagram &query);
-    bool servesInterface(const SimInstrument &instrument, int interfaceIndex) const;
 
     SimConfig &m_config;
     QUdpSocket *m_socket = nullptr;

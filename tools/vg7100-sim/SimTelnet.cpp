@@ -1,6 +1,7 @@
 #include "SimTelnet.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -136,7 +137,8 @@ private:
             return;
         case Phase::Password:
             if (m_faults.RefuseLogin || m_user != m_server->Instrument().User
-                || line != m_server->Instrument().Password) {
+                || (!m_server->Instrument().PasswordDisabled
+                    && line != m_server->Instrument().Password)) {
                 m_socket->abort(); // a wrong login closes the line at once
                 return;
             }
@@ -271,6 +273,40 @@ bool SimTelnetServer::Listen(QString &error)
     }
     connect(m_server, &QTcpServer::newConnection, this, &SimTelnetServer::acceptSession);
     return true;
+}
+
+namespace {
+
+int prefixLength(const std::array<uint8_t, 4> &mask)
+{
+    int bits = 0;
+    for (uint8_t b : mask)
+        bits += __builtin_popcount(b);
+    return bits;
+}
+
+} // namespace
+
+bool SimTelnetServer::Reconfigure(const SimInstrument &instrument, bool takeAddress, QString &error)
+{
+    const bool moved = instrument.Identity.IP != m_instrument.Identity.IP
+        || instrument.Identity.TelnetPort != m_instrument.Identity.TelnetPort;
+    m_instrument = instrument;
+    if (!moved)
+        return true;
+    delete m_server;
+    m_server = nullptr;
+    if (Listen(error) || !takeAddress || instrument.Interface.isEmpty())
+        return m_server && m_server->isListening();
+    // The instrument took an address its segment does not have yet: give it to the segment.
+    const TReply &r = instrument.Identity;
+    QProcess::execute(QStringLiteral("ip"),
+                      {QStringLiteral("addr"), QStringLiteral("add"),
+                       QStringLiteral("%1/%2").arg(Discovery::DottedQuad(r.IP)).arg(prefixLength(r.SubnetMask)),
+                       QStringLiteral("dev"), instrument.Interface});
+    delete m_server;
+    m_server = nullptr;
+    return Listen(error);
 }
 
 bool SimTelnetServer::SessionActive() const

@@ -50,6 +50,8 @@ public:
     SimTelnetServer(const SimInstrument &instrument, SimReceiveLog *log, QObject *parent = nullptr);
     bool Listen(QString &error);
     bool SessionActive() const;
+    // Takes new settings; when the address or port changed, listens there instead.
+    bool Reconfigure(const SimInstrument &instrument, bool takeAddress, QString &error);
 
     const SimInstrument &Instrument() const { return m_instrument; }
     SimInstrumentState State;

@@ -1,5 +1,6 @@
 // vg7100-sim: stands in for VG7100 instruments on the network.
 #include "SimConfig.h"
+#include "SimConfiguration.h"
 #include "SimDiscovery.h"
 #include "SimTelnet.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Simulated VG7100 instruments: discovery on UDP 3040, Telnet sessions.\n"
+        "Simulated VG7100 instruments: discovery and configuration on UDP 3040, Telnet sessions.\n"
         "Instruments come from an INI file (one [instrument.NAME] section each) and/or "
         "--generate."));
     parser.addHelpOption();
@@ -39,6 +40,10 @@ int main(int argc, char *argv[])
         {"delay-ms", "Delay of every generated instrument's reply.", "ms", "0"},
         {"unicast", "Reply to the sender instead of broadcasting."},
         {"log", "Log what the instruments receive to <file>.", "file"},
+        {"reinit-ms", "Delay from an accepted configuration to the new settings (default 30000).",
+         "ms"},
+        {"take-addresses", "Add an instrument's new address to its interface when a configuration "
+                           "moves it (inside the lab only)."},
     });
     parser.process(app);
 
@@ -59,6 +64,11 @@ int main(int argc, char *argv[])
         config.LogPath = parser.value("log");
     if (parser.isSet("unicast"))
         config.UnicastReplies = true;
+    if (parser.isSet("reinit-ms"))
+        for (SimInstrument &instrument : config.Instruments)
+            instrument.ReinitMs = parser.value("reinit-ms").toInt();
+    if (parser.isSet("take-addresses"))
+        config.TakeAddresses = true;
 
     SimDiscovery discovery(config);
     if (!discovery.Start(error)) {
@@ -76,6 +86,7 @@ int main(int argc, char *argv[])
                          instrument.Identity.TelnetPort, qPrintable(error));
         telnet.push_back(server);
     }
+    SimConfigurator configurator(config, discovery, telnet);
 
     // A clean exit on SIGTERM/SIGINT, so that the figures below reach the caller.
     if (::pipe(g_signalPipe) == 0) {
