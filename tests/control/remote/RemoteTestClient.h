@@ -1,0 +1,69 @@
+#pragma once
+// Drives the program's socket with the real client code, on a thread of its own: the client
+// blocks, and the program under test needs its event loop meanwhile.
+#include "RemoteClient.h"
+#include "Wait.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <atomic>
+#include <thread>
+
+class TAsyncAsk
+{
+public:
+    explicit TAsyncAsk(QByteArrayList texts)
+        : m_thread([this, texts] { run(texts); })
+    {
+    }
+    ~TAsyncAsk() { m_thread.join(); }
+
+    // Runs the event loop until the client has its replies (bounded).
+    bool Wait(int passes = 6000)
+    {
+        return Wait::Until([this] { return m_done.load(); }, passes);
+    }
+    bool Done() const { return m_done.load(); }
+
+    QList<Remote::Reply> Replies;
+    QString Error;
+
+private:
+    void run(const QByteArrayList &texts)
+    {
+        TRemoteClient client;
+        if (!client.Open())
+            Error = client.ErrorString();
+        for (const QByteArray &text : texts) {
+            if (!Error.isEmpty())
+                break;
+            const auto reply = client.Ask(text, 55000);
+            if (reply)
+                Replies << *reply;
+            else
+                Error = client.ErrorString();
+        }
+        m_done = true;
+        // Wakes the waiting event loop.
+        QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
+    }
+
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// The codes of the replies, for compact expectations.
+inline QList<uint32_t> Codes(const QList<Remote::Reply> &replies)
+{
+    QList<uint32_t> out;
+    for (const auto &r : replies)
+        out << r.Code;
+    return out;
+}
+
+inline QList<uint32_t> AskCodes(const QByteArrayList &texts)
+{
+    TAsyncAsk ask(texts);
+    ask.Wait();
+    return Codes(ask.Replies);
+}

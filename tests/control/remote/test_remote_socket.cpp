@@ -1,0 +1,141 @@
+// The remote-control socket of a running program: who may reach it, how it starts and ends,
+// and what it answers without an instrument.
+#include "Main.h"
+#include "MessageBox.h"
+#include "Program.h"
+#include "RemoteControl.h"
+#include "RemoteTestClient.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+class RemoteSocket : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        home = new QTemporaryDir;
+        qputenv("XDG_RUNTIME_DIR", home->path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home->path().toLocal8Bit());
+        qputenv("HOME", home->path().toLocal8Bit());
+        MessageBox::SetHandler([](MessageBox::Kind, const QString &, const QString &text) {
+            boxes << text;
+            return MessageBox::Answer::Ok;
+        });
+        CreateProgram();
+    }
+    static void TearDownTestSuite()
+    {
+        DestroyProgram();
+        delete home;
+    }
+    void TearDown() override { EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" / ").toStdString(); }
+
+    // Runs the probe as nobody, with or without the right to pass file permissions.
+    static QString ProbeAsNobody(bool overridePermissions, const char *text)
+    {
+        QStringList args{"--reuid=65534", "--regid=65534", "--clear-groups"};
+        if (overridePermissions)
+            args << "--inh-caps=+dac_override" << "--ambient-caps=+dac_override";
+        args << REMOTE_PROBE_PATH << TRemoteControl::SocketPath() << text;
+        return Run("setpriv", args);
+    }
+    static QString Run(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.start(program, args);
+        Wait::Until([&] { return p.state() == QProcess::NotRunning; }, 1000);
+        if (p.state() != QProcess::NotRunning)
+            p.kill(), p.waitForFinished(1000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+    }
+
+    static inline QTemporaryDir *home = nullptr;
+    static inline QStringList boxes;
+};
+
+TEST_F(RemoteSocket, OnlyTheSameUserReachesIt)
+{
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(TRemoteControl::SocketPath()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << st.st_mode;
+    EXPECT_EQ(st.st_uid, ::geteuid());
+
+    EXPECT_EQ(Run(REMOTE_PROBE_PATH, {TRemoteControl::SocketPath(), "DISCONNECT"}).toStdString(),
+              "code 206");
+    // The file permissions stop another user ...
+    EXPECT_EQ(ProbeAsNobody(false, "DISCONNECT").toStdString(), "denied");
+    // ... and one who gets past them is hung up on by the uid check.
+    const QString past = ProbeAsNobody(true, "DISCONNECT");
+    if (past.contains("setpriv"))
+        GTEST_SKIP() << "cannot run a process as another user here: " << past.toStdString();
+    EXPECT_EQ(past.toStdString(), "closed");
+}
+
+TEST_F(RemoteSocket, AnswersEveryTextWithoutAConnectionAndNeverCutsOne)
+{
+    const QByteArray tooLong = "CMD|" + QByteArray(251, 'x');
+    const QByteArray longest = QByteArray(254, 'x');
+    const QByteArray longConnect = "CONNECT|192.168.10.21|admin|" + QByteArray(227, 'p');
+    const QByteArrayList texts = {"DISCONNECT", "CMD|*IDN?", "ATOM", "connect|1.2.3.4|a|b",
+                                  "", "cmd|*IDN?", longest, tooLong, longConnect, "DISCONNECT"};
+    TAsyncAsk ask(texts);
+    ASSERT_TRUE(ask.Wait()) << ask.Error.toStdString();
+    EXPECT_EQ(Codes(ask.Replies),
+              (QList<uint32_t>{206, 205, 0, 400, 400, 400, 400, 413, 413, 206}));
+    for (const auto &r : ask.Replies)
+        EXPECT_TRUE(r.Text.isEmpty()); // only ATOM ever carries text
+    EXPECT_TRUE(frmMain->isEnabled());
+}
+
+TEST_F(RemoteSocket, AnOversizedFrameIsAnsweredAndHungUp)
+{
+    TAsyncAsk ask({QByteArray(70000, 'x'), "DISCONNECT"});
+    ASSERT_TRUE(ask.Wait());
+    EXPECT_EQ(Codes(ask.Replies), QList<uint32_t>{413});
+    EXPECT_FALSE(ask.Error.isEmpty());
+    // The program serves the next client as before.
+    EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t>{206});
+}
+
+TEST_F(RemoteSocket, ASecondProgramIsToldAndAStaleSocketIsReplaced)
+{
+    {
+        TRemoteControl second(frmMain);
+        QString error;
+        EXPECT_FALSE(second.Start(&error));
+        EXPECT_TRUE(error.contains("Another Zentrol is already running")) << error.toStdString();
+    }
+    EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t>{206});
+
+    const QString path = TRemoteControl::SocketPath();
+    DestroyProgram();
+    EXPECT_FALSE(QFile::exists(path));
+
+    // A socket file left by a run that crashed: bound, never removed, nobody listening.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, QFile::encodeName(path).constData(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFile::exists(path));
+
+    CreateProgram();
+    EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t>{206});
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+} // namespace
