@@ -20,8 +20,11 @@ bool TSerialLink::Open(const QString &portName)
     CP.setParity(QSerialPort::NoParity);
     CP.setStopBits(QSerialPort::OneStop);
     CP.setFlowControl(QSerialPort::NoFlowControl);
-    if (!CP.open(QIODevice::ReadWrite))
+    if (!CP.open(QIODevice::ReadWrite)) {
+        OpenErrorText = CP.errorString();
         return false;
+    }
+    OpenErrorText.clear();
     Failed = false;
     FailureText.clear();
     // A pseudo-terminal has no modem lines and refuses these; that is no reason to fail.

@@ -38,6 +38,8 @@ public:
     // further exchange would only wait out its time-out.
     bool PortFailed() const { return Failed; }
     QString PortErrorText() const { return FailureText; }
+    // The system's reason why the last Open failed.
+    QString LastOpenError() const { return OpenErrorText; }
 
 private:
     void portError(QSerialPort::SerialPortError error);
@@ -48,4 +50,5 @@ private:
     TReceiveState Rx;
     bool Failed = false;
     QString FailureText;
+    QString OpenErrorText;
 };

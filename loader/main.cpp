@@ -1,13 +1,14 @@
+#include "Main.h"
+#include "MessageBoxWidgets.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VG2218 Software Loader"));
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("VG2218 Software Loader"));
-    window.resize(543, 300);
-    window.show();
+    MessageBox::InstallDialogs();
+    TfrmMain frmMain;
+    frmMain.show();
     return app.exec();
 }
