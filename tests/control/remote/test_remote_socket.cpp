@@ -54,8 +54,10 @@ protected:
         QProcess p;
         p.start(program, args);
         Wait::Until([&] { return p.state() == QProcess::NotRunning; }, 1000);
-        if (p.state() != QProcess::NotRunning)
-            p.kill(), p.waitForFinished(1000);
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(1000);
+        }
         return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
     }
 

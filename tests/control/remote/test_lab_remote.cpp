@@ -1,0 +1,247 @@
+// End to end in the lab: the program runs offscreen and is driven through its remote-control
+// socket, by the client code and by zentrol-cmd, against simulated instruments.
+#include "DebugForm.h"
+#include "LabSim.h"
+#include "Main.h"
+#include "MessageBox.h"
+#include "NetFinderUnit.h"
+#include "Program.h"
+#include "RemoteTestClient.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const Password = "s3cret-pw";
+const QByteArray Identity = "ORVENNE,VG7100,4711,V2.14";
+
+const char *const Instruments = R"(
+[instrument.good]
+ip=192.168.10.31
+name=good
+user=admin
+password=s3cret-pw
+serial=4711
+iface=sa0
+fault=slow=*IDN?:400
+fault=slow=DISP:CONT?:400
+
+[instrument.other]
+ip=192.168.10.32
+name=other
+iface=sa0
+
+[instrument.strict]
+ip=192.168.10.33
+name=strict
+user=admin
+password=s3cret-pw
+iface=sa0
+
+[instrument.refusing]
+ip=192.168.10.34
+name=refusing
+iface=sa0
+)";
+
+class LabRemote : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!LabSim::InLab())
+            return;
+        home = new QTemporaryDir;
+        for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "HOME"})
+            qputenv(name, home->path().toLocal8Bit());
+        MessageBox::SetHandler([](MessageBox::Kind, const QString &, const QString &text) {
+            boxes << text;
+            return MessageBox::Answer::Ok;
+        });
+        for (int host = 31; host <= 33; ++host)
+            LabSim::AddAddress(QStringLiteral("192.168.10.%1/24").arg(host), "sa0");
+        sim = new LabSim;
+        started = sim->Start(Instruments);
+        // Present only after the simulator failed to listen on it: a connect is refused.
+        LabSim::AddAddress("192.168.10.34/24", "sa0");
+        CreateProgram();
+    }
+    static void TearDownTestSuite()
+    {
+        if (!sim)
+            return;
+        DestroyProgram();
+        delete sim;
+        delete home;
+    }
+    void SetUp() override
+    {
+        if (!LabSim::InLab())
+            GTEST_SKIP() << "not inside the lab";
+        ASSERT_TRUE(started) << sim->Output().toStdString();
+    }
+    void TearDown() override
+    {
+        if (LabSim::InLab())
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" / ").toStdString();
+        boxes.clear();
+    }
+
+    static uint32_t ConnectGood()
+    {
+        return AskCodes({QByteArray("CONNECT|192.168.10.31|admin|") + Password}).value(0);
+    }
+    static TNetFinder *Finder() { return frmMain->NetFinder; }
+    static QByteArray Received(const char *section) { return sim->Received(section); }
+
+    struct Result
+    {
+        int exitCode = -1;
+        QByteArray out, err;
+    };
+    static Result ZentrolCmd(const QStringList &args, const QByteArray &input = {})
+    {
+        QProcess p;
+        p.start(ZENTROL_CMD_PATH, args);
+        p.write(input);
+        p.closeWriteChannel();
+        Wait::Until([&] { return p.state() == QProcess::NotRunning; }, 6000);
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(1000);
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                p.readAllStandardError()};
+    }
+
+    static inline QTemporaryDir *home = nullptr;
+    static inline LabSim *sim = nullptr;
+    static inline bool started = false;
+    static inline QStringList boxes;
+};
+
+TEST_F(LabRemote, ConnectsByAddressThenFindsNoInstrumentForAnotherAddress)
+{
+    ASSERT_EQ(ConnectGood(), 200u);
+    EXPECT_TRUE(Finder()->IsConnected());
+    EXPECT_EQ(Finder()->GetIPAddress(Finder()->Selected), QString("192.168.10.31"));
+    EXPECT_EQ(frmMain->windowTitle(), QString("Zentrol (Beta Release) - Connected to good"));
+    EXPECT_EQ(frmMain->pnlFile->text(), QString("Connecting... (Command line)"));
+    EXPECT_TRUE(frmMain->isEnabled());
+    EXPECT_TRUE(Received("instrument.good").startsWith(QByteArray("admin\r\n") + Password + "\r\n\r\r\r"));
+
+    // The address is compared as text: a leading zero names no instrument.
+    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.031|admin|x"}), QList<uint32_t>{201});
+    EXPECT_TRUE(Finder()->IsConnected());
+    EXPECT_TRUE(frmMain->isEnabled());
+}
+
+TEST_F(LabRemote, AConnectWhileConnectedStillSearchesAndSelects)
+{
+    if (!Finder()->IsConnected()) {
+        ASSERT_EQ(ConnectGood(), 200u);
+    }
+    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.32|admin|x"}), QList<uint32_t>{202});
+    EXPECT_EQ(Finder()->GetIPAddress(Finder()->Selected), QString("192.168.10.32"));
+    EXPECT_TRUE(Finder()->IsConnected());
+    EXPECT_TRUE(Received("instrument.other").isEmpty());
+
+    EXPECT_EQ(AskCodes({"DISCONNECT", "DISCONNECT", "CMD|*IDN?"}), (QList<uint32_t>{205, 206, 205}));
+    EXPECT_FALSE(Finder()->IsConnected());
+}
+
+TEST_F(LabRemote, AQueryKeepsItsAnswerForAtomAndACommandDoesNot)
+{
+    if (!Finder()->IsConnected()) {
+        ASSERT_EQ(ConnectGood(), 200u);
+    }
+    const qsizetype before = Received("instrument.good").size();
+    TAsyncAsk ask({"CMD|*IDN?", "ATOM", "ATOM", "CMD|DISP:CONT 7", "ATOM", "CMD|" + QByteArray(251, 'x')});
+    ASSERT_TRUE(ask.Wait()) << ask.Error.toStdString();
+    ASSERT_EQ(ask.Replies.size(), 6);
+    EXPECT_EQ(ask.Replies[0].Code, 208u);
+    EXPECT_GE(ask.Replies[1].Code, 0xC000u);
+    EXPECT_EQ(ask.Replies[1].Text, Identity);
+    EXPECT_GE(ask.Replies[2].Code, 0xC000u);
+    EXPECT_EQ(ask.Replies[2].Text, Identity); // asked again, still there
+    EXPECT_EQ(ask.Replies[3].Code, 207u);
+    EXPECT_EQ(ask.Replies[4].Code, 0u); // a plain command empties the kept answer
+    EXPECT_TRUE(ask.Replies[4].Text.isEmpty());
+    EXPECT_EQ(ask.Replies[5].Code, 413u);
+    EXPECT_TRUE(frmMain->CmdLineAnswer.isEmpty());
+    // Exactly these bytes, and nothing of the refused text.
+    EXPECT_EQ(Received("instrument.good").mid(before), QByteArray("*IDN?\nDISP:CONT 7\n"));
+}
+
+TEST_F(LabRemote, TwoClientsAtOnceEachGetTheirOwnAnswer)
+{
+    if (!Finder()->IsConnected()) {
+        ASSERT_EQ(ConnectGood(), 200u);
+    }
+    ASSERT_EQ(AskCodes({"CMD|DISP:CONT 5"}), QList<uint32_t>{207});
+    const qsizetype before = Received("instrument.good").size();
+    // Both queries are slow: the second arrives while the first waits, and is queued.
+    TAsyncAsk a({"CMD|*IDN?", "ATOM"});
+    TAsyncAsk b({"CMD|DISP:CONT?", "ATOM"});
+    ASSERT_TRUE(Wait::Until([&] { return a.Done() && b.Done(); }, 6000));
+    ASSERT_EQ(a.Replies.size(), 2) << a.Error.toStdString();
+    ASSERT_EQ(b.Replies.size(), 2) << b.Error.toStdString();
+    EXPECT_EQ(a.Replies[0].Code, 208u);
+    EXPECT_EQ(a.Replies[1].Text, Identity);
+    EXPECT_EQ(b.Replies[0].Code, 208u);
+    EXPECT_EQ(b.Replies[1].Text, QByteArray("5"));
+    // One at a time: each query went out whole after the other had its answer.
+    const QByteArray sent = Received("instrument.good").mid(before);
+    EXPECT_TRUE(sent == "*IDN?\nDISP:CONT?\n" || sent == "DISP:CONT?\n*IDN?\n") << sent.constData();
+}
+
+TEST_F(LabRemote, ARefusedLoginAndARefusedConnectionLeaveTheProgramDisconnected)
+{
+    AskCodes({"DISCONNECT"});
+    const QString title = frmMain->windowTitle();
+    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.33|admin|wrong-secret"}), QList<uint32_t>{203});
+    EXPECT_FALSE(Finder()->IsConnected());
+    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.34|admin|x"}), QList<uint32_t>{204});
+    EXPECT_FALSE(Finder()->IsConnected());
+    EXPECT_TRUE(frmMain->isEnabled());
+    EXPECT_EQ(frmMain->windowTitle(), title);
+    // No password, right or wrong, reached the debug log.
+    const QString log = frmDebug->Lines().join('\n');
+    EXPECT_FALSE(log.contains("wrong-secret"));
+    EXPECT_FALSE(log.contains(Password));
+}
+
+TEST_F(LabRemote, AScriptDrivesTheInstrumentWithZentrolCmdAlone)
+{
+    ZentrolCmd({"disconnect"});
+    const qsizetype start = Received("instrument.good").size();
+    const Result connect = ZentrolCmd({"connect", "192.168.10.31", "--user", "admin", "--password-stdin"},
+                                      QByteArray(Password) + "\n");
+    ASSERT_EQ(connect.exitCode, 0) << connect.err.constData();
+    EXPECT_FALSE((connect.out + connect.err).contains(Password));
+    EXPECT_TRUE(Received("instrument.good").mid(start).startsWith(QByteArray("admin\r\n") + Password
+                                                                  + "\r\n\r\r\r"));
+
+    const qsizetype connected = Received("instrument.good").size();
+    const Result idn = ZentrolCmd({"cmd", "*IDN?"});
+    EXPECT_EQ(idn.exitCode, 0) << idn.err.constData();
+    EXPECT_EQ(idn.out, Identity + "\n");
+    const Result contrast = ZentrolCmd({"cmd", "DISP:CONT 9"});
+    EXPECT_EQ(contrast.exitCode, 0) << contrast.err.constData();
+    EXPECT_TRUE(contrast.out.isEmpty());
+    EXPECT_EQ(ZentrolCmd({"disconnect"}).exitCode, 0);
+    EXPECT_EQ(Received("instrument.good").mid(connected), QByteArray("*IDN?\nDISP:CONT 9\n"));
+
+    // Failures end non-zero with one line that says why.
+    const Result again = ZentrolCmd({"disconnect"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err, QByteArray("zentrol-cmd: disconnect: there was no connection (code 206)\n"));
+    const Result raw = ZentrolCmd({"raw", "CMD|*IDN?"});
+    EXPECT_EQ(raw.exitCode, 1);
+    EXPECT_EQ(raw.out, QByteArray("205\n"));
+}
+
+} // namespace
