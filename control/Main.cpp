@@ -1,56 +1,289 @@
 #include "Main.h"
 
+#include "About.h"
+#include "DebugForm.h"
+#include "FileVersion.h"
+#include "MessageBox.h"
 #include "NetFinderUnit.h"
+#include "NetworkDevicesForm.h"
+#include "Options.h"
+#include "Program.h"
+#include "RemoteControl.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSlider>
+#include <QTimer>
 
 TfrmMain *frmMain = nullptr;
+
+namespace {
+constexpr int DesignWidth = 682;
+constexpr int DesignHeight = 255;
+const QStringList kGenlockItems = {"A", "B", "A_B", "SDI", "Internal", "GPS", "Internal2"};
+} // namespace
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent)
 {
+    // FormCreate
+    setFont(FormFont());
+    CmdLineWnd = new TRemoteControl(this);
+    QString error;
+    if (!CmdLineWnd->Start(&error))
+        m_startError = error;
+    setWindowTitle(QStringLiteral("Zentrol (Beta Release)"));
+    buildControls();
+    buildMenu();
+    mnuDisconnect->setEnabled(false);
     NetFinder = new TNetFinder(this);
+    if (!NetFinder->SocketError().isEmpty())
+        m_startError = m_startError.isEmpty() ? NetFinder->SocketError()
+                                              : m_startError + "\r" + NetFinder->SocketError();
+    setMinimumSize(DesignWidth, DesignHeight);
+    resize(DesignWidth, DesignHeight);
 }
-TfrmMain::~TfrmMain() = default;
-void TfrmMain::ShowControls(bool) {}
+
+TfrmMain::~TfrmMain()
+{
+    // FormDestroy: the link first, then the remote-control interface.
+    delete NetFinder;
+    NetFinder = nullptr;
+    delete CmdLineWnd;
+    CmdLineWnd = nullptr;
+}
+
+void TfrmMain::buildControls()
+{
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    auto group = [central](const char *title, int x, int y, int w, int h) {
+        auto *g = new QGroupBox(QString::fromLatin1(title), central);
+        g->setGeometry(x, y, w, h);
+        g->hide();
+        return g;
+    };
+    grpLCD = group("LCD Contrast.", 8, 8, 657, 49);
+    trackLCD = new QSlider(Qt::Horizontal, grpLCD);
+    trackLCD->setGeometry(8, 16, 641, 25);
+    trackLCD->setRange(0, 20);
+    trackLCD->setTickPosition(QSlider::TicksBelow);
+    connect(trackLCD, &QSlider::valueChanged, this, &TfrmMain::trackLCDChange);
+
+    grpGenlock = group("Genlock.", 8, 64, 185, 49);
+    cboGenlock = new QComboBox(grpGenlock);
+    cboGenlock->setGeometry(8, 16, 169, 21);
+    cboGenlock->addItems(kGenlockItems);
+    cboGenlock->setCurrentIndex(-1);
+    connect(cboGenlock, &QComboBox::activated, this, &TfrmMain::cboGenlockChange);
+
+    grpPreset = group("Preset.", 200, 64, 337, 49);
+    cboPreset = new QComboBox(grpPreset);
+    cboPreset->setGeometry(8, 16, 321, 21);
+    connect(cboPreset, &QComboBox::activated, this, &TfrmMain::cboPresetChange);
+
+    grpLocalLockout = group("Local Lockout.", 544, 64, 121, 49);
+    Button1 = new QPushButton(QStringLiteral("Toggle"), grpLocalLockout);
+    Button1->setGeometry(8, 16, 105, 25);
+    connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
+
+    grpCommand = group("Command.", 8, 120, 657, 49);
+    editCMD = new QLineEdit(QStringLiteral("*IDN?"), grpCommand);
+    editCMD->setGeometry(8, 18, 529, 21);
+    connect(editCMD, &QLineEdit::returnPressed, this, &TfrmMain::btnSendClick);
+    btnSend = new QPushButton(QStringLiteral("Transmit"), grpCommand);
+    btnSend->setGeometry(544, 16, 107, 25);
+    connect(btnSend, &QPushButton::clicked, this, &TfrmMain::btnSendClick);
+
+    pnlStatus = new QFrame(central);
+    pnlFile = new QLabel(pnlStatus);
+    pnlFile->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pnlFile->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pnlFile->setGeometry(8, 2, 57, 20);
+    pnlProgress = new QFrame(pnlStatus);
+    pnlProgress->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pnlProgress->setGeometry(72, 2, 281, 20);
+    progressMain = new QProgressBar(pnlProgress);
+    progressMain->setTextVisible(false);
+    progressMain->hide();
+}
+
+void TfrmMain::buildMenu()
+{
+    mnuFile = menuBar()->addMenu(QStringLiteral("File"));
+    mnuNetFinder = mnuFile->addAction(QStringLiteral("NetFinder (Connect)..."), this,
+                                      &TfrmMain::mnuNetFinderClick);
+    mnuDisconnect = mnuFile->addAction(QStringLiteral("Disconnect"), this,
+                                       &TfrmMain::mnuDisconnectClick);
+    mnuFile->addSeparator();
+    mnuExit = mnuFile->addAction(QStringLiteral("Exit"), this, &TfrmMain::mnuExitClick);
+    mnuTools = menuBar()->addMenu(QStringLiteral("Tools"));
+    mnuOptions = mnuTools->addAction(QStringLiteral("Options..."), this, &TfrmMain::mnuOptionsClick);
+    mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
+    mnuAbout = mnuHelp->addAction(QStringLiteral("About..."), this, &TfrmMain::mnuAboutClick);
+    mnuHelp->addSeparator();
+    mnuDebug = mnuHelp->addAction(QStringLiteral("Debug..."), this, &TfrmMain::mnuDebugClick);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // Stretching and right-kept controls follow the width; the status bar sits at the bottom.
+    const QWidget *client = centralWidget();
+    const int dw = client->width() - DesignWidth;
+    grpLCD->resize(657 + dw, 49);
+    trackLCD->resize(641 + dw, 25);
+    grpPreset->resize(337 + dw, 49);
+    cboPreset->resize(321 + dw, 21);
+    grpLocalLockout->move(544 + dw, 64);
+    grpCommand->resize(657 + dw, 49);
+    editCMD->resize(529 + dw, 21);
+    btnSend->move(544 + dw, 16);
+    pnlStatus->setGeometry(0, client->height() - 24, client->width(), 24);
+    FormCanResize();
+}
+
+void TfrmMain::FormCanResize()
+{
+    const int w = (pnlStatus->width() - 20) / 2;
+    pnlFile->setGeometry(8, 2, w, 20);
+    pnlProgress->setGeometry(pnlFile->x() + w + 5, 2, w, 20);
+    progressMain->setGeometry(pnlProgress->contentsRect());
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // FormShow
+    LoadSettings();
+    ParseIdentity("Unknown.,Unknown.,Unknown.,Unknown.", InstrumentInfo);
+    if (!m_startError.isEmpty()) {
+        const QString error = m_startError;
+        QTimer::singleShot(0, this, [error] {
+            MessageBox::Show(MessageBox::Kind::Error, QStringLiteral("Zentrol"), error);
+        });
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    SaveSettings();
+    QMainWindow::closeEvent(event);
+    // Closing the main window ends the program, secondary windows included.
+    if (frmDebug)
+        frmDebug->hide();
+}
+
+void TfrmMain::ShowControls(bool AVisible)
+{
+    for (QGroupBox *g : {grpLCD, grpGenlock, grpPreset, grpLocalLockout, grpCommand})
+        g->setVisible(AVisible);
+}
+
 bool TfrmMain::ParseIdentity(const QByteArray &S, TInstrumentInfo &R)
 {
     return ::ParseIdentity(S, R);
 }
+
 bool TfrmMain::ParseModuleStatus(const QByteArray &S, TInstrumentInfo &R)
 {
     return ::ParseModuleStatus(S, R);
 }
+
 int TfrmMain::IndexOfText(const QByteArray &text, const QList<QByteArray> &list)
 {
     return ::IndexOfText(text, list);
 }
+
 QByteArray TfrmMain::KeepChars(const QByteArray &text, const QByteArray &set)
 {
     return ::KeepChars(text, set);
 }
-QString TfrmMain::GetFmtFileVersion(const QString &) { return {}; }
-void TfrmMain::mnuNetFinderClick() {}
-void TfrmMain::mnuDisconnectClick() {}
-void TfrmMain::mnuExitClick() {}
-void TfrmMain::mnuOptionsClick() {}
-void TfrmMain::mnuAboutClick() {}
-void TfrmMain::mnuDebugClick() {}
-void TfrmMain::trackLCDChange() {}
-void TfrmMain::cboGenlockChange() {}
-void TfrmMain::cboPresetChange() {}
-void TfrmMain::Button1Click() {}
-void TfrmMain::btnSendClick() {}
-void TfrmMain::showEvent(QShowEvent *event)
+
+QString TfrmMain::GetFmtFileVersion(const QString &format)
 {
-    QMainWindow::showEvent(event);
+    const TFileVersion v = AppFileVersion();
+    if (!v.Valid)
+        return QString();
+    const bool full = format.count(QLatin1String("%d")) >= 4;
+    return FormatVersion(v, full);
 }
-void TfrmMain::closeEvent(QCloseEvent *event)
+
+void TfrmMain::mnuNetFinderClick()
 {
-    QMainWindow::closeEvent(event);
+    frmEthDevices->show();
+    frmEthDevices->raise();
+    frmEthDevices->activateWindow();
 }
-void TfrmMain::resizeEvent(QResizeEvent *event)
+
+void TfrmMain::mnuDisconnectClick()
 {
-    QMainWindow::resizeEvent(event);
+    if (NetFinder->IsConnected())
+        frmEthDevices->btnConnectClick();
 }
-void TfrmMain::buildControls() {}
-void TfrmMain::buildMenu() {}
-void TfrmMain::FormCanResize() {}
+
+void TfrmMain::mnuExitClick()
+{
+    close();
+}
+
+void TfrmMain::mnuOptionsClick()
+{
+    frmOptions->exec();
+}
+
+void TfrmMain::mnuAboutClick()
+{
+    frmAbout->exec();
+}
+
+void TfrmMain::mnuDebugClick()
+{
+    frmDebug->show();
+    frmDebug->raise();
+}
+
+void TfrmMain::trackLCDChange()
+{
+    QByteArray unused;
+    NetFinder->Transmit("DISP:CONT " + QByteArray::number(trackLCD->value()) + "\n", unused, false);
+}
+
+void TfrmMain::cboGenlockChange()
+{
+    QByteArray unused;
+    NetFinder->Transmit("INP:GENL:INP " + cboGenlock->currentText().toLatin1() + "\n", unused, false);
+}
+
+void TfrmMain::cboPresetChange()
+{
+    QByteArray unused;
+    NetFinder->Transmit("SYST:PRES:REC " + QByteArray::number(cboPreset->currentIndex() + 1) + "\n",
+                        unused, false);
+}
+
+void TfrmMain::Button1Click()
+{
+    QByteArray unused;
+    NetFinder->Transmit("\f", unused, false);
+}
+
+void TfrmMain::btnSendClick()
+{
+    const QByteArray text = editCMD->text().toLatin1();
+    const bool query = text.contains('?');
+    QByteArray answer;
+    if (NetFinder->Transmit(text + "\n", answer, query) && query)
+        MessageBox::Show(MessageBox::Kind::Information, QStringLiteral("Zentrol"),
+                         QString::fromLatin1(answer));
+}

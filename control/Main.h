@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class TNetFinder;
+class TRemoteControl;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -26,7 +27,8 @@ public:
 
     TNetFinder *NetFinder = nullptr;
     TInstrumentInfo InstrumentInfo;
-    QByteArray CmdLineAnswer; // the answer kept for the remote ATOM command
+    TRemoteControl *CmdLineWnd = nullptr; // the remote-control interface
+    QByteArray CmdLineAnswer;             // the answer kept for the remote ATOM command
     bool ExtendedInfo = true;
     bool ReadOnly = false;
 
@@ -90,6 +92,7 @@ private:
     void buildMenu();
     void FormCanResize();
     bool m_shownOnce = false;
+    QString m_startError; // told once the window is up
 };
 
 // The one main window, reached by the other windows.

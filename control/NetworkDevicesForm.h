@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
 class TNetFinder;
+class TfrmMain;
 
 // The instrument list: one drawn row per discovered instrument, refresh, configuration,
 // connect and disconnect; owns the switch between the connected and disconnected program.
@@ -45,6 +47,17 @@ protected:
 
 private:
     TNetFinder *finder() const;
+    void userConnect();
+    void userDisconnect();
+    void finishConnect();
+    void socketReset();
+    void resetLink();
+    void readBack();
+    void resetToDisconnected();
 };
+
+// The state read-back after a login: the fixed sequence of queries and what their answers do
+// to the main window. step() is called after each of the 17 stages.
+void ReadBackStages(TNetFinder &nf, TfrmMain &main, const std::function<void()> &step);
 
 extern TfrmEthDevices *frmEthDevices;

@@ -3,12 +3,14 @@
 #include "About.h"
 #include "DebugForm.h"
 #include "Main.h"
+#include "NetFinderUnit.h"
 #include "NetworkDevicesForm.h"
 #include "NetworkForm.h"
 #include "NetworkPass.h"
 #include "Options.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 void CreateProgram()
 {
@@ -20,6 +22,18 @@ void CreateProgram()
     frmOptions = new TfrmOptions(frmMain);
     frmAbout = new TfrmAbout(frmMain);
     frmDebug = new TfrmDebug(frmMain);
+
+    // The link object reports to the windows that exist only now.
+    TNetFinder *finder = frmMain->NetFinder;
+    QObject::connect(finder, &TNetFinder::LogLine, frmDebug,
+                     [](const QByteArray &line) { frmDebug->AddLogLine(line); });
+    QObject::connect(finder, &TNetFinder::SessionEnded, frmMain, [] {
+        // However the line ended, the windows go back to the disconnected program.
+        frmEthDevices->ConnectionChanged(false);
+        frmMain->ShowControls(false);
+    });
+    finder->SetSelectedRowSource([] { return frmEthDevices ? frmEthDevices->CurrentRow() : -1; });
+    QObject::connect(finder, &TNetFinder::TableChanged, frmEthDevices, &TfrmEthDevices::SyncRows);
 }
 
 void DestroyProgram()
@@ -33,4 +47,21 @@ void DestroyProgram()
     frmOptions = nullptr;
     frmAbout = nullptr;
     frmDebug = nullptr;
+}
+
+QFont NamedFont(const QString &family, int pointSize, bool fixedPitch)
+{
+    QFont f;
+    if (QFontDatabase::hasFamily(family))
+        f = QFont(family);
+    else
+        f = QFontDatabase::systemFont(fixedPitch ? QFontDatabase::FixedFont
+                                                 : QFontDatabase::GeneralFont);
+    f.setPointSize(pointSize);
+    return f;
+}
+
+QFont FormFont(int pointSize)
+{
+    return NamedFont(QStringLiteral("MS Sans Serif"), pointSize);
 }

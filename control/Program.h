@@ -4,3 +4,10 @@
 // DestroyProgram() frees them in reverse order (settings are saved on the way).
 void CreateProgram();
 void DestroyProgram();
+
+#include <QFont>
+
+// The forms' font: "MS Sans Serif" where installed, else the system's UI font, at that size.
+QFont FormFont(int pointSize = 8);
+// A named font where installed, else the system's font of that kind, at that size.
+QFont NamedFont(const QString &family, int pointSize, bool fixedPitch = false);
