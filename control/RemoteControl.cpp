@@ -34,11 +34,7 @@ Remote::DirectoryFacts directoryFacts(const QString &dir)
 
 } // namespace
 
-TRemoteControl::TRemoteControl(TfrmMain *owner)
-    : QObject(owner)
-    , m_main(owner)
-{
-}
+TRemoteControl::TRemoteControl(TfrmMain *owner) : QObject(owner), m_main(owner) { }
 
 TRemoteControl::~TRemoteControl()
 {
@@ -63,7 +59,8 @@ bool TRemoteControl::Start(QString *error)
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(path)) {
         if (error)
-            *error = tr("Remote control is not available: %1: %2").arg(path, m_server->errorString());
+            *error
+                = tr("Remote control is not available: %1: %2").arg(path, m_server->errorString());
         delete m_server;
         m_server = nullptr;
         return false;
@@ -127,7 +124,9 @@ void TRemoteControl::acceptClients()
 
 bool TRemoteControl::peerIsOwnUser(QLocalSocket *socket) const
 {
-    struct ucred cred{};
+    struct ucred cred
+    {
+    };
     socklen_t length = sizeof cred;
     const auto fd = static_cast<int>(socket->socketDescriptor());
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)

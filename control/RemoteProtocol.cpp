@@ -128,8 +128,8 @@ QString CheckPrivateDirectory(const DirectoryFacts &facts, uint32_t uid)
     if (facts.Owner != uid)
         return QStringLiteral("belongs to another user (uid %1)").arg(facts.Owner);
     if (facts.Mode & 077)
-        return QStringLiteral("is open to other users (mode %1)").arg(facts.Mode & 0777, 4, 8,
-                                                                     QLatin1Char('0'));
+        return QStringLiteral("is open to other users (mode %1)")
+            .arg(facts.Mode & 0777, 4, 8, QLatin1Char('0'));
     return {};
 }
 

@@ -12,20 +12,20 @@ namespace Remote {
 // The socket's name, the same for the program and its command-line client.
 inline constexpr char ServerName[] = "ORV_VG7100_CMD_Line_Util";
 
-// Result codes. The codes 200 to 208 keep their historic meaning; the two codes above 400 are
+// Result codes. The codes 200 to 208 keep their historic meaning; the two codes from 400 up are
 // ours, for texts the program will not carry out.
 enum Code : uint32_t {
-    Connected = 200,         // CONNECT: logged in, read back
-    NoSuchInstrument = 201,  // CONNECT: no instrument found has that address
-    AlreadyConnected = 202,  // CONNECT: searched and selected, but a connection was open
-    LoginFailed = 203,       // CONNECT: the instrument closed the connection at the login
-    ConnectError = 204,      // CONNECT: the connection could not be opened
-    Closed = 205,            // DISCONNECT: closed; CMD: there is no connection
-    NotConnected = 206,      // DISCONNECT: there was no connection
-    CommandSent = 207,       // CMD: sent, not a query
-    QuerySent = 208,         // CMD: query sent, its answer kept for ATOM
-    NotACommand = 400,       // none of the four commands
-    TooLong = 413,           // longer than MaxCommandText; refused, never cut
+    Connected = 200, // CONNECT: logged in, read back
+    NoSuchInstrument = 201, // CONNECT: no instrument found has that address
+    AlreadyConnected = 202, // CONNECT: searched and selected, but a connection was open
+    LoginFailed = 203, // CONNECT: the instrument closed the connection at the login
+    ConnectError = 204, // CONNECT: the connection could not be opened
+    Closed = 205, // DISCONNECT: closed; CMD: there is no connection
+    NotConnected = 206, // DISCONNECT: there was no connection
+    CommandSent = 207, // CMD: sent, not a query
+    QuerySent = 208, // CMD: query sent, its answer kept for ATOM
+    NotACommand = 400, // none of the four commands
+    TooLong = 413, // longer than MaxCommandText; refused, never cut
 };
 
 // The longest command text the historic contract could carry (an atom name).

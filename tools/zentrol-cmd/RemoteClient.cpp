@@ -41,25 +41,31 @@ bool TRemoteClient::Open(const QString &path)
         const QString dir = Remote::SocketDirectory(xdg, ::geteuid());
         const Remote::DirectoryFacts facts = directoryFacts(dir);
         if (!facts.Exists)
-            return fail(Failure::NotRunning, QStringLiteral("Zentrol is not running (no %1)").arg(socketPath));
+            return fail(Failure::NotRunning,
+                        QStringLiteral("Zentrol is not running (no %1)").arg(socketPath));
         const QString why = Remote::CheckPrivateDirectory(facts, ::geteuid());
         if (!why.isEmpty())
-            return fail(Failure::NotTrusted, QStringLiteral("not using %1: the directory %2").arg(dir, why));
+            return fail(Failure::NotTrusted,
+                        QStringLiteral("not using %1: the directory %2").arg(dir, why));
     }
     m_socket.connectToServer(socketPath);
     if (!m_socket.waitForConnected(5000)) {
         const auto e = m_socket.error();
         if (e == QLocalSocket::ServerNotFoundError || e == QLocalSocket::ConnectionRefusedError)
-            return fail(Failure::NotRunning, QStringLiteral("Zentrol is not running (no %1)").arg(socketPath));
-        return fail(Failure::Broken, QStringLiteral("cannot reach Zentrol at %1: %2")
-                                         .arg(socketPath, m_socket.errorString()));
+            return fail(Failure::NotRunning,
+                        QStringLiteral("Zentrol is not running (no %1)").arg(socketPath));
+        return fail(Failure::Broken,
+                    QStringLiteral("cannot reach Zentrol at %1: %2")
+                        .arg(socketPath, m_socket.errorString()));
     }
     return serverIsOwnUser();
 }
 
 bool TRemoteClient::serverIsOwnUser()
 {
-    struct ucred cred{};
+    struct ucred cred
+    {
+    };
     socklen_t length = sizeof cred;
     const auto fd = static_cast<int>(m_socket.socketDescriptor());
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0
@@ -89,11 +95,13 @@ std::optional<Remote::Reply> TRemoteClient::Ask(const QByteArray &text, int time
             return std::nullopt;
         }
         if (deadline.hasExpired()) {
-            fail(Failure::Broken, QStringLiteral("Zentrol did not answer within %1 s").arg(timeoutMs / 1000));
+            fail(Failure::Broken,
+                 QStringLiteral("Zentrol did not answer within %1 s").arg(timeoutMs / 1000));
             return std::nullopt;
         }
         if (m_socket.state() != QLocalSocket::ConnectedState && m_socket.bytesAvailable() == 0) {
-            fail(Failure::Broken, QStringLiteral("Zentrol closed the connection without an answer"));
+            fail(Failure::Broken,
+                 QStringLiteral("Zentrol closed the connection without an answer"));
             return std::nullopt;
         }
         // Blocks on the socket itself until data comes, the line closes or time is up.

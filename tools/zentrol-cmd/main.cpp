@@ -103,8 +103,9 @@ std::optional<int> parse(const QStringList &args, Options &o)
             if (!ok || o.timeoutMs <= 0)
                 return say(Usage, QStringLiteral("--timeout wants a number of seconds"));
         } else if (a == QLatin1String("--password") || a.startsWith(QLatin1String("--password="))) {
-            return say(Usage, QStringLiteral("the password is not taken from the command line; "
-                                             "use the prompt or --password-stdin"));
+            return say(Usage,
+                       QStringLiteral("the password is not taken from the command line; "
+                                      "use the prompt or --password-stdin"));
         } else if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--")) {
             return say(Usage, QStringLiteral("unknown option %1 (see --help)").arg(a));
         } else if (o.command.isEmpty()) {
@@ -124,7 +125,7 @@ std::optional<QByteArray> readPassword(bool fromStdin)
     const bool terminal = ::isatty(STDIN_FILENO);
     if (!fromStdin && !terminal)
         return std::nullopt;
-    termios saved{};
+    termios saved {};
     if (terminal) {
         std::fputs("Password: ", stderr);
         std::fflush(stderr);
@@ -156,8 +157,10 @@ std::optional<int> buildRequest(const Options &o, QByteArray &text)
             return say(Usage, QStringLiteral("the address and the user name cannot contain \"|\""));
         const auto password = readPassword(o.passwordStdin);
         if (!password)
-            return say(Usage, QStringLiteral("no terminal to ask for the password; use --password-stdin"));
-        text = "CONNECT|" + o.arguments[0].toLocal8Bit() + '|' + o.user.toLocal8Bit() + '|' + *password;
+            return say(Usage,
+                       QStringLiteral("no terminal to ask for the password; use --password-stdin"));
+        text = "CONNECT|" + o.arguments[0].toLocal8Bit() + '|' + o.user.toLocal8Bit() + '|'
+            + *password;
     } else if (o.command == QLatin1String("cmd") && want(1)) {
         text = "CMD|" + o.arguments[0].toLocal8Bit();
     } else if (o.command == QLatin1String("answer") && want(0)) {
@@ -197,9 +200,10 @@ void printLine(const QByteArray &text)
 
 int failure(const Options &o, Remote::Command command, uint32_t code)
 {
-    return say(Failed, QStringLiteral("%1: %2 (code %3)")
-                           .arg(o.command, Remote::Describe(command, code))
-                           .arg(code));
+    return say(Failed,
+               QStringLiteral("%1: %2 (code %3)")
+                   .arg(o.command, Remote::Describe(command, code))
+                   .arg(code));
 }
 
 int run(const Options &o, const QByteArray &text)

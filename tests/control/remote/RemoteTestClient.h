@@ -12,10 +12,7 @@
 class TAsyncAsk
 {
 public:
-    explicit TAsyncAsk(QByteArrayList texts)
-        : m_thread([this, texts] { run(texts); })
-    {
-    }
+    explicit TAsyncAsk(QByteArrayList texts) : m_thread([this, texts] { run(texts); }) { }
     ~TAsyncAsk() { m_thread.join(); }
 
     // Runs the event loop until the client has its replies (bounded).
@@ -45,10 +42,11 @@ private:
         }
         m_done = true;
         // Wakes the waiting event loop.
-        QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] {}, Qt::QueuedConnection);
     }
 
-    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_done {false};
     std::thread m_thread;
 };
 

@@ -13,7 +13,7 @@ int main(int argc, char **argv)
     if (argc != 3)
         return 2;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
+    sockaddr_un addr {};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, argv[1], sizeof addr.sun_path - 1);
     if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
@@ -21,10 +21,12 @@ int main(int argc, char **argv)
         return 0;
     }
     const uint32_t n = static_cast<uint32_t>(std::strlen(argv[2]));
-    unsigned char frame[4] = {static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
-                              static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)};
-    (void)!::write(fd, frame, 4);
-    (void)!::write(fd, argv[2], n);
+    unsigned char frame[4]
+        = {static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
+           static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)};
+    // A server that hangs up at once must not kill the probe with SIGPIPE.
+    (void)!::send(fd, frame, 4, MSG_NOSIGNAL);
+    (void)!::send(fd, argv[2], n, MSG_NOSIGNAL);
     unsigned char reply[8];
     size_t got = 0;
     while (got < sizeof reply) {

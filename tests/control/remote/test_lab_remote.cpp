@@ -85,8 +85,9 @@ protected:
     }
     void TearDown() override
     {
-        if (LabSim::InLab())
+        if (LabSim::InLab()) {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" / ").toStdString();
+        }
         boxes.clear();
     }
 
@@ -113,8 +114,8 @@ protected:
             p.kill();
             p.waitForFinished(1000);
         }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                p.readAllStandardOutput(), p.readAllStandardError()};
     }
 
     static inline QTemporaryDir *home = nullptr;
@@ -131,10 +132,11 @@ TEST_F(LabRemote, ConnectsByAddressThenFindsNoInstrumentForAnotherAddress)
     EXPECT_EQ(frmMain->windowTitle(), QString("Zentrol (Beta Release) - Connected to good"));
     EXPECT_EQ(frmMain->pnlFile->text(), QString("Connecting... (Command line)"));
     EXPECT_TRUE(frmMain->isEnabled());
-    EXPECT_TRUE(Received("instrument.good").startsWith(QByteArray("admin\r\n") + Password + "\r\n\r\r\r"));
+    EXPECT_TRUE(
+        Received("instrument.good").startsWith(QByteArray("admin\r\n") + Password + "\r\n\r\r\r"));
 
     // The address is compared as text: a leading zero names no instrument.
-    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.031|admin|x"}), QList<uint32_t>{201});
+    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.031|admin|x"}), QList<uint32_t> {201});
     EXPECT_TRUE(Finder()->IsConnected());
     EXPECT_TRUE(frmMain->isEnabled());
 }
@@ -144,12 +146,13 @@ TEST_F(LabRemote, AConnectWhileConnectedStillSearchesAndSelects)
     if (!Finder()->IsConnected()) {
         ASSERT_EQ(ConnectGood(), 200u);
     }
-    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.32|admin|x"}), QList<uint32_t>{202});
+    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.32|admin|x"}), QList<uint32_t> {202});
     EXPECT_EQ(Finder()->GetIPAddress(Finder()->Selected), QString("192.168.10.32"));
     EXPECT_TRUE(Finder()->IsConnected());
     EXPECT_TRUE(Received("instrument.other").isEmpty());
 
-    EXPECT_EQ(AskCodes({"DISCONNECT", "DISCONNECT", "CMD|*IDN?"}), (QList<uint32_t>{205, 206, 205}));
+    EXPECT_EQ(AskCodes({"DISCONNECT", "DISCONNECT", "CMD|*IDN?"}),
+              (QList<uint32_t> {205, 206, 205}));
     EXPECT_FALSE(Finder()->IsConnected());
 }
 
@@ -159,7 +162,8 @@ TEST_F(LabRemote, AQueryKeepsItsAnswerForAtomAndACommandDoesNot)
         ASSERT_EQ(ConnectGood(), 200u);
     }
     const qsizetype before = Received("instrument.good").size();
-    TAsyncAsk ask({"CMD|*IDN?", "ATOM", "ATOM", "CMD|DISP:CONT 7", "ATOM", "CMD|" + QByteArray(251, 'x')});
+    TAsyncAsk ask(
+        {"CMD|*IDN?", "ATOM", "ATOM", "CMD|DISP:CONT 7", "ATOM", "CMD|" + QByteArray(251, 'x')});
     ASSERT_TRUE(ask.Wait()) << ask.Error.toStdString();
     ASSERT_EQ(ask.Replies.size(), 6);
     EXPECT_EQ(ask.Replies[0].Code, 208u);
@@ -181,7 +185,7 @@ TEST_F(LabRemote, TwoClientsAtOnceEachGetTheirOwnAnswer)
     if (!Finder()->IsConnected()) {
         ASSERT_EQ(ConnectGood(), 200u);
     }
-    ASSERT_EQ(AskCodes({"CMD|DISP:CONT 5"}), QList<uint32_t>{207});
+    ASSERT_EQ(AskCodes({"CMD|DISP:CONT 5"}), QList<uint32_t> {207});
     const qsizetype before = Received("instrument.good").size();
     // Both queries are slow: the second arrives while the first waits, and is queued.
     TAsyncAsk a({"CMD|*IDN?", "ATOM"});
@@ -202,9 +206,9 @@ TEST_F(LabRemote, ARefusedLoginAndARefusedConnectionLeaveTheProgramDisconnected)
 {
     AskCodes({"DISCONNECT"});
     const QString title = frmMain->windowTitle();
-    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.33|admin|wrong-secret"}), QList<uint32_t>{203});
+    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.33|admin|wrong-secret"}), QList<uint32_t> {203});
     EXPECT_FALSE(Finder()->IsConnected());
-    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.34|admin|x"}), QList<uint32_t>{204});
+    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.34|admin|x"}), QList<uint32_t> {204});
     EXPECT_FALSE(Finder()->IsConnected());
     EXPECT_TRUE(frmMain->isEnabled());
     EXPECT_EQ(frmMain->windowTitle(), title);
@@ -218,12 +222,14 @@ TEST_F(LabRemote, AScriptDrivesTheInstrumentWithZentrolCmdAlone)
 {
     ZentrolCmd({"disconnect"});
     const qsizetype start = Received("instrument.good").size();
-    const Result connect = ZentrolCmd({"connect", "192.168.10.31", "--user", "admin", "--password-stdin"},
-                                      QByteArray(Password) + "\n");
+    const Result connect
+        = ZentrolCmd({"connect", "192.168.10.31", "--user", "admin", "--password-stdin"},
+                     QByteArray(Password) + "\n");
     ASSERT_EQ(connect.exitCode, 0) << connect.err.constData();
     EXPECT_FALSE((connect.out + connect.err).contains(Password));
-    EXPECT_TRUE(Received("instrument.good").mid(start).startsWith(QByteArray("admin\r\n") + Password
-                                                                  + "\r\n\r\r\r"));
+    EXPECT_TRUE(Received("instrument.good")
+                    .mid(start)
+                    .startsWith(QByteArray("admin\r\n") + Password + "\r\n\r\r\r"));
 
     const qsizetype connected = Received("instrument.good").size();
     const Result idn = ZentrolCmd({"cmd", "*IDN?"});
@@ -238,7 +244,8 @@ TEST_F(LabRemote, AScriptDrivesTheInstrumentWithZentrolCmdAlone)
     // Failures end non-zero with one line that says why.
     const Result again = ZentrolCmd({"disconnect"});
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_EQ(again.err, QByteArray("zentrol-cmd: disconnect: there was no connection (code 206)\n"));
+    EXPECT_EQ(again.err,
+              QByteArray("zentrol-cmd: disconnect: there was no connection (code 206)\n"));
     const Result raw = ZentrolCmd({"raw", "CMD|*IDN?"});
     EXPECT_EQ(raw.exitCode, 1);
     EXPECT_EQ(raw.out, QByteArray("205\n"));

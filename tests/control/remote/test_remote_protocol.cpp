@@ -86,7 +86,7 @@ TEST(RemoteFraming, RequestsArriveWholeHoweverTheStreamIsCut)
             while (reader.Next(text) == Remote::TRequestReader::Status::Request)
                 got << text;
         }
-        EXPECT_EQ(got, (QByteArrayList{"CMD|*IDN?", "", QByteArray("CMD|\0\n|", 7)})) << step;
+        EXPECT_EQ(got, (QByteArrayList {"CMD|*IDN?", "", QByteArray("CMD|\0\n|", 7)})) << step;
     }
 }
 
@@ -103,8 +103,8 @@ TEST(RemoteFraming, AnOversizedRequestBreaksTheStreamButALongTextDoesNot)
 
 TEST(RemoteFraming, RepliesCarryCodeAndText)
 {
-    const QByteArray stream = Remote::EncodeReply(208) + Remote::EncodeReply(0xC000, "ORVENNE,VG7100")
-        + Remote::EncodeReply(0);
+    const QByteArray stream = Remote::EncodeReply(208)
+        + Remote::EncodeReply(0xC000, "ORVENNE,VG7100") + Remote::EncodeReply(0);
     EXPECT_EQ(Remote::EncodeReply(208), QByteArray("\0\0\0\xD0\0\0\0\0", 8));
     Remote::TReplyReader reader;
     reader.Feed(stream.left(11));

@@ -43,9 +43,10 @@ protected:
     // Runs the probe as nobody, with or without the right to pass file permissions.
     static QString ProbeAsNobody(bool overridePermissions, const char *text)
     {
-        QStringList args{"--reuid=65534", "--regid=65534", "--clear-groups"};
+        QStringList args {"--reuid=65534", "--regid=65534", "--clear-groups"};
         if (overridePermissions)
-            args << "--inh-caps=+dac_override" << "--ambient-caps=+dac_override";
+            args << "--inh-caps=+dac_override"
+                 << "--ambient-caps=+dac_override";
         args << REMOTE_PROBE_PATH << TRemoteControl::SocketPath() << text;
         return Run("setpriv", args);
     }
@@ -58,7 +59,15 @@ protected:
             p.kill();
             p.waitForFinished(1000);
         }
-        return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+        const QString out
+            = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError())
+                  .trimmed();
+        if (out.isEmpty())
+            return QStringLiteral("no output: exit %1, status %2, error %3")
+                .arg(p.exitCode())
+                .arg(p.exitStatus())
+                .arg(p.error());
+        return out;
     }
 
     static inline QTemporaryDir *home = nullptr;
@@ -89,12 +98,13 @@ TEST_F(RemoteSocket, AnswersEveryTextWithoutAConnectionAndNeverCutsOne)
     const QByteArray tooLong = "CMD|" + QByteArray(251, 'x');
     const QByteArray longest = QByteArray(254, 'x');
     const QByteArray longConnect = "CONNECT|192.168.10.21|admin|" + QByteArray(227, 'p');
-    const QByteArrayList texts = {"DISCONNECT", "CMD|*IDN?", "ATOM", "connect|1.2.3.4|a|b",
-                                  "", "cmd|*IDN?", longest, tooLong, longConnect, "DISCONNECT"};
+    const QByteArrayList texts
+        = {"DISCONNECT", "CMD|*IDN?", "ATOM",  "connect|1.2.3.4|a|b", "",
+           "cmd|*IDN?",  longest,     tooLong, longConnect,           "DISCONNECT"};
     TAsyncAsk ask(texts);
     ASSERT_TRUE(ask.Wait()) << ask.Error.toStdString();
     EXPECT_EQ(Codes(ask.Replies),
-              (QList<uint32_t>{206, 205, 0, 400, 400, 400, 400, 413, 413, 206}));
+              (QList<uint32_t> {206, 205, 0, 400, 400, 400, 400, 413, 413, 206}));
     for (const auto &r : ask.Replies)
         EXPECT_TRUE(r.Text.isEmpty()); // only ATOM ever carries text
     EXPECT_TRUE(frmMain->isEnabled());
@@ -104,10 +114,10 @@ TEST_F(RemoteSocket, AnOversizedFrameIsAnsweredAndHungUp)
 {
     TAsyncAsk ask({QByteArray(70000, 'x'), "DISCONNECT"});
     ASSERT_TRUE(ask.Wait());
-    EXPECT_EQ(Codes(ask.Replies), QList<uint32_t>{413});
+    EXPECT_EQ(Codes(ask.Replies), QList<uint32_t> {413});
     EXPECT_FALSE(ask.Error.isEmpty());
     // The program serves the next client as before.
-    EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t>{206});
+    EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t> {206});
 }
 
 TEST_F(RemoteSocket, ASecondProgramIsToldAndAStaleSocketIsReplaced)
@@ -118,7 +128,7 @@ TEST_F(RemoteSocket, ASecondProgramIsToldAndAStaleSocketIsReplaced)
         EXPECT_FALSE(second.Start(&error));
         EXPECT_TRUE(error.contains("Another Zentrol is already running")) << error.toStdString();
     }
-    EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t>{206});
+    EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t> {206});
 
     const QString path = TRemoteControl::SocketPath();
     DestroyProgram();
@@ -126,7 +136,7 @@ TEST_F(RemoteSocket, ASecondProgramIsToldAndAStaleSocketIsReplaced)
 
     // A socket file left by a run that crashed: bound, never removed, nobody listening.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
+    sockaddr_un addr {};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, QFile::encodeName(path).constData(), sizeof addr.sun_path - 1);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
@@ -134,7 +144,7 @@ TEST_F(RemoteSocket, ASecondProgramIsToldAndAStaleSocketIsReplaced)
     ASSERT_TRUE(QFile::exists(path));
 
     CreateProgram();
-    EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t>{206});
+    EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t> {206});
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);
