@@ -12,15 +12,13 @@ void put(QByteArray &d, int at, const QByteArray &bytes)
     std::copy(bytes.cbegin(), bytes.cend(), d.begin() + at);
 }
 
-template<size_t N>
-void putBytes(QByteArray &d, int at, const std::array<uint8_t, N> &bytes)
+template<size_t N> void putBytes(QByteArray &d, int at, const std::array<uint8_t, N> &bytes)
 {
     for (size_t i = 0; i < N; ++i)
         d[at + static_cast<int>(i)] = static_cast<char>(bytes[i]);
 }
 
-template<size_t N>
-void getBytes(const QByteArray &d, int at, std::array<uint8_t, N> &bytes)
+template<size_t N> void getBytes(const QByteArray &d, int at, std::array<uint8_t, N> &bytes)
 {
     for (size_t i = 0; i < N; ++i)
         bytes[i] = static_cast<uint8_t>(d[at + static_cast<int>(i)]);
@@ -104,7 +102,8 @@ bool ParseRequest(const QByteArray &d, TConfigRequest &r)
     getBytes(d, IPAt, r.IP);
     getBytes(d, SubnetMaskAt, r.SubnetMask);
     getBytes(d, GatewayAt, r.Gateway);
-    r.TelnetPort = static_cast<uint16_t>(byteAt(d, TelnetPortAt) << 8 | byteAt(d, TelnetPortAt + 1));
+    r.TelnetPort
+        = static_cast<uint16_t>(byteAt(d, TelnetPortAt) << 8 | byteAt(d, TelnetPortAt + 1));
     return true;
 }
 
@@ -140,14 +139,13 @@ QByteArray BuildAck(quint16 id, const std::array<uint8_t, 6> &mac, uint8_t resul
     return d;
 }
 
-bool MatchAck(const QByteArray &d, quint16 configId, const std::array<uint8_t, 6> &mac,
-              int &result)
+bool MatchAck(const QByteArray &d, quint16 configId, const std::array<uint8_t, 6> &mac, int &result)
 {
     if (d.size() < AckSize || byteAt(d, 0) != AckType)
         return false;
     if (byteAt(d, IdAt) != (configId >> 8) || byteAt(d, IdAt + 1) != (configId & 0xFF))
         return false;
-    std::array<uint8_t, 6> answered{};
+    std::array<uint8_t, 6> answered {};
     getBytes(d, MacAt, answered);
     if (answered != mac)
         return false;

@@ -40,7 +40,7 @@ enum Result : int { Rejected = 0, Accepted = 1, WrongLogin = 2, TelnetActive = 3
 struct TConfigRequest
 {
     quint16 Id = 0;
-    std::array<uint8_t, 6> MAC{};
+    std::array<uint8_t, 6> MAC {};
     QByteArray LoginUser;
     QByteArray LoginPassword;
     QByteArray Name;
@@ -48,9 +48,9 @@ struct TConfigRequest
     QByteArray Password;
     bool DisablePassword = false;
     bool DHCP = false;
-    std::array<uint8_t, 4> IP{};
-    std::array<uint8_t, 4> SubnetMask{};
-    std::array<uint8_t, 4> Gateway{};
+    std::array<uint8_t, 4> IP {};
+    std::array<uint8_t, 4> SubnetMask {};
+    std::array<uint8_t, 4> Gateway {};
     uint16_t TelnetPort = 0;
 };
 

@@ -34,7 +34,8 @@ constexpr int SendPauseMs = 150;
 
 bool confirm(const QString &text)
 {
-    return MessageBox::Show(MessageBox::Kind::Confirmation, kTitle, text) == MessageBox::Answer::Yes;
+    return MessageBox::Show(MessageBox::Kind::Confirmation, kTitle, text)
+        == MessageBox::Answer::Yes;
 }
 
 QLineEdit *edit(QWidget *parent, int maxLength, bool password = false)
@@ -48,8 +49,7 @@ QLineEdit *edit(QWidget *parent, int maxLength, bool password = false)
 
 } // namespace
 
-TfrmEthConfig::TfrmEthConfig(QWidget *parent)
-    : QDialog(parent)
+TfrmEthConfig::TfrmEthConfig(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Instrument Configuration."));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -160,8 +160,8 @@ QGroupBox *TfrmEthConfig::buildTelnet()
 
 std::array<QLineEdit *, 12> TfrmEthConfig::OctetBoxes() const
 {
-    return {txtIP1, txtIP2, txtIP3, txtIP4, txtSubNet1, txtSubNet2,
-            txtSubNet3, txtSubNet4, txtGW1, txtGW2, txtGW3, txtGW4};
+    return {txtIP1,     txtIP2,     txtIP3, txtIP4, txtSubNet1, txtSubNet2,
+            txtSubNet3, txtSubNet4, txtGW1, txtGW2, txtGW3,     txtGW4};
 }
 
 int TfrmEthConfig::Execute()
@@ -222,8 +222,8 @@ void TfrmEthConfig::FormShow()
     btnOK->setEnabled(true);
     btnCancel->setEnabled(true);
     txtName->setText(QString::fromLatin1(entry->Name));
-    const std::array<const std::array<uint8_t, 4> *, 3> quads{&entry->IP, &entry->SubnetMask,
-                                                              &entry->Gateway};
+    const std::array<const std::array<uint8_t, 4> *, 3> quads {&entry->IP, &entry->SubnetMask,
+                                                               &entry->Gateway};
     const auto boxes = OctetBoxes();
     for (size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(QString::number((*quads[i / 4])[i % 4]));
@@ -295,7 +295,7 @@ void TfrmEthConfig::sendConfiguration()
 
     bool legal = true;
     const auto boxes = OctetBoxes();
-    std::array<uint8_t *, 12> octets{};
+    std::array<uint8_t *, 12> octets {};
     for (size_t i = 0; i < 4; ++i) {
         octets[i] = &request.IP[i];
         octets[4 + i] = &request.SubnetMask[i];
@@ -317,9 +317,9 @@ void TfrmEthConfig::sendConfiguration()
 
     QString error;
     if (!m_sender(row, Config::BuildRequest(request), &error)) {
-        MessageBox::Show(MessageBox::Kind::Error, kTitle,
-                         QStringLiteral("The new network configuration could not be sent.\r%1")
-                             .arg(error));
+        MessageBox::Show(
+            MessageBox::Kind::Error, kTitle,
+            QStringLiteral("The new network configuration could not be sent.\r%1").arg(error));
         return;
     }
     Wait::Sleep(SendPauseMs);

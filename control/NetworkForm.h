@@ -61,7 +61,7 @@ public:
     QLineEdit *txtSubNet1 = nullptr, *txtSubNet2 = nullptr, *txtSubNet3 = nullptr,
               *txtSubNet4 = nullptr;
     QLineEdit *txtGW1 = nullptr, *txtGW2 = nullptr, *txtGW3 = nullptr, *txtGW4 = nullptr;
-    std::array<QLabel *, 9> lblDots{}; // lblDot1 .. lblDot9
+    std::array<QLabel *, 9> lblDots {}; // lblDot1 .. lblDot9
     QGroupBox *grpTelnet = nullptr;
     QLineEdit *txtTelnetPort = nullptr;
     QPushButton *btnOK = nullptr;
@@ -94,7 +94,7 @@ private:
     QPointer<TNetFinder> m_watched;
     std::function<int()> m_rowSource;
     Sender m_sender;
-    bool m_inOK = false;         // btnOKClick is running (it may wait in a nested dialog)
+    bool m_inOK = false; // btnOKClick is running (it may wait in a nested dialog)
     bool m_closeRequested = false; // an answer came while btnOKClick ran
 };
 

@@ -10,10 +10,7 @@
 
 SimConfigurator::SimConfigurator(SimConfig &config, SimDiscovery &discovery,
                                  const std::vector<SimTelnetServer *> &telnet, QObject *parent)
-    : QObject(parent)
-    , m_config(config)
-    , m_discovery(discovery)
-    , m_telnet(telnet)
+    : QObject(parent), m_config(config), m_discovery(discovery), m_telnet(telnet)
 {
     connect(&discovery, &SimDiscovery::OtherDatagram, this, &SimConfigurator::Received);
 }
@@ -41,8 +38,7 @@ int SimConfigurator::judge(size_t index, const Config::TConfigRequest &request) 
     const SimInstrument &s = m_config.Instruments[index];
     if (s.Config.Result >= 0)
         return s.Config.Result;
-    if (request.LoginUser != s.User
-        || (!s.PasswordDisabled && request.LoginPassword != s.Password))
+    if (request.LoginUser != s.User || (!s.PasswordDisabled && request.LoginPassword != s.Password))
         return Config::WrongLogin;
     if (index < m_telnet.size() && m_telnet[index]->SessionActive())
         return Config::TelnetActive;

@@ -54,10 +54,11 @@ protected:
                 *error = sendError;
             return sendError.isEmpty();
         });
-        previous = MessageBox::SetHandler([this](MessageBox::Kind kind, const QString &, const QString &text) {
-            shown.push_back({kind, text});
-            return answers.isEmpty() ? MessageBox::Answer::Yes : answers.takeFirst();
-        });
+        previous = MessageBox::SetHandler(
+            [this](MessageBox::Kind kind, const QString &, const QString &text) {
+                shown.push_back({kind, text});
+                return answers.isEmpty() ? MessageBox::Answer::Yes : answers.takeFirst();
+            });
     }
     void TearDown() override
     {
@@ -119,37 +120,40 @@ TEST_F(ConfigDialog, FillsFromTheSelectedEntryAndFollowsItsDhcpFlag)
 {
     row = 1;
     bool checked = false, addressesEnabled = true;
-    Run([&] {
-        checked = dialog->chkDHCP->isChecked();
-        addressesEnabled = dialog->txtIP1->isEnabled() || dialog->lblGW->isEnabled()
-            || dialog->lblDots[8]->isEnabled();
-        EXPECT_EQ(dialog->txtName->text(), QString("Studio C"));
-        EXPECT_EQ(dialog->lblMAC->text(), QString("Device MAC address: 00:0A:1B:71:00:0B"));
-        EXPECT_EQ(dialog->txtIP4->text(), QString("31"));
-        EXPECT_EQ(dialog->txtSubNet1->text(), QString("255"));
-        EXPECT_EQ(dialog->txtGW4->text(), QString("254"));
-        EXPECT_EQ(dialog->txtTelnetPort->text(), QString("23"));
-        EXPECT_TRUE(dialog->txtUser->text().isEmpty());
+    Run(
+        [&] {
+            checked = dialog->chkDHCP->isChecked();
+            addressesEnabled = dialog->txtIP1->isEnabled() || dialog->lblGW->isEnabled()
+                || dialog->lblDots[8]->isEnabled();
+            EXPECT_EQ(dialog->txtName->text(), QString("Studio C"));
+            EXPECT_EQ(dialog->lblMAC->text(), QString("Device MAC address: 00:0A:1B:71:00:0B"));
+            EXPECT_EQ(dialog->txtIP4->text(), QString("31"));
+            EXPECT_EQ(dialog->txtSubNet1->text(), QString("255"));
+            EXPECT_EQ(dialog->txtGW4->text(), QString("254"));
+            EXPECT_EQ(dialog->txtTelnetPort->text(), QString("23"));
+            EXPECT_TRUE(dialog->txtUser->text().isEmpty());
 
-        // All 24 address controls follow the box both ways.
-        dialog->chkDHCP->click();
-        int enabled = 0;
-        for (QLineEdit *box : dialog->OctetBoxes())
-            enabled += box->isEnabled();
-        for (QLabel *label : dialog->lblDots)
-            enabled += label->isEnabled();
-        enabled += dialog->lblIP->isEnabled() + dialog->lblSubNet->isEnabled() + dialog->lblGW->isEnabled();
-        EXPECT_EQ(enabled, 24);
-        dialog->chkDHCP->click();
-        EXPECT_FALSE(dialog->txtSubNet3->isEnabled());
-        EXPECT_FALSE(dialog->lblDots[4]->isEnabled());
+            // All 24 address controls follow the box both ways.
+            dialog->chkDHCP->click();
+            int enabled = 0;
+            for (QLineEdit *box : dialog->OctetBoxes())
+                enabled += box->isEnabled();
+            for (QLabel *label : dialog->lblDots)
+                enabled += label->isEnabled();
+            enabled += dialog->lblIP->isEnabled() + dialog->lblSubNet->isEnabled()
+                + dialog->lblGW->isEnabled();
+            EXPECT_EQ(enabled, 24);
+            dialog->chkDHCP->click();
+            EXPECT_FALSE(dialog->txtSubNet3->isEnabled());
+            EXPECT_FALSE(dialog->lblDots[4]->isEnabled());
 
-        // Disabling the password keeps the typed text.
-        dialog->txtPass1->setText("abc");
-        dialog->chkDisablePass->click();
-        EXPECT_FALSE(dialog->txtPass1->isEnabled());
-        EXPECT_EQ(dialog->txtPass1->text(), QString("abc"));
-    }, false);
+            // Disabling the password keeps the typed text.
+            dialog->txtPass1->setText("abc");
+            dialog->chkDisablePass->click();
+            EXPECT_FALSE(dialog->txtPass1->isEnabled());
+            EXPECT_EQ(dialog->txtPass1->text(), QString("abc"));
+        },
+        false);
     EXPECT_TRUE(checked);
     EXPECT_FALSE(addressesEnabled);
     // The typed password still has to match its retyped copy.
@@ -167,7 +171,8 @@ TEST_F(ConfigDialog, SendsTheBoxesAndTheLoginAsOneRequest)
         dialog->txtPass1->setText("pw");
         dialog->txtPass2->setText("pw");
         dialog->chkDHCP->setChecked(false);
-        const char *octets[] = {"192", "168", "1", "50", "255", "255", "255", "0", "192", "168", "1", "1"};
+        const char *octets[]
+            = {"192", "168", "1", "50", "255", "255", "255", "0", "192", "168", "1", "1"};
         for (int i = 0; i < 12; ++i)
             dialog->OctetBoxes()[size_t(i)]->setText(octets[i]);
         dialog->txtTelnetPort->setText("65535");
@@ -176,7 +181,7 @@ TEST_F(ConfigDialog, SendsTheBoxesAndTheLoginAsOneRequest)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, kUser);
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sentTo, QList<int>{1});
+    EXPECT_EQ(sentTo, QList<int> {1});
     EXPECT_TRUE(loginShown);
     EXPECT_TRUE(stillOpenAfterOK);
 
@@ -207,7 +212,8 @@ struct StopCase
 };
 
 class ConfigDialogStops : public ConfigDialog, public ::testing::WithParamInterface<StopCase>
-{};
+{
+};
 
 TEST_P(ConfigDialogStops, EachCheckStopsWithItsMessage)
 {
@@ -236,34 +242,62 @@ void setBox(TfrmEthConfig *d, int box, const char *text)
 INSTANTIATE_TEST_SUITE_P(
     InOrder, ConfigDialogStops,
     ::testing::Values(
-        StopCase{"session active, No", 0, {A::No}, [](TfrmEthConfig *) {}, {kActive}, false},
-        StopCase{"user change, No", 0, {A::Yes, A::No},
-                 [](TfrmEthConfig *d) { d->txtUser->setText("x"); }, {kActive, kUser}, false},
-        StopCase{"passwords differ", 1, {},
-                 [](TfrmEthConfig *d) {
-                     d->txtPass1->setText("a");
-                     d->txtPass2->setText("A");
-                 },
-                 {kMismatch}, false},
-        StopCase{"octet 256 is illegal, not a crash", 1, {},
-                 [](TfrmEthConfig *d) {
-                     d->chkDHCP->setChecked(false);
-                     setBox(d, 3, "256");
-                 },
-                 {kIllegal}, true},
-        StopCase{"octet 1.5", 1, {}, [](TfrmEthConfig *d) { setBox(d, 5, "1.5"); }, {kIllegal}, true},
-        StopCase{"empty octet even with DHCP", 1, {}, [](TfrmEthConfig *d) { setBox(d, 11, ""); },
-                 {kIllegal}, true},
-        StopCase{"port 0", 1, {}, [](TfrmEthConfig *d) { d->txtTelnetPort->setText("0"); },
-                 {kIllegal}, true},
-        StopCase{"port 65536", 1, {}, [](TfrmEthConfig *d) { d->txtTelnetPort->setText("65536"); },
-                 {kIllegal}, true},
-        StopCase{"port abc", 1, {}, [](TfrmEthConfig *d) { d->txtTelnetPort->setText("abc"); },
-                 {kIllegal}, true},
-        StopCase{"login cancelled", 1, {}, [](TfrmEthConfig *) {}, {}, true, false}),
+        StopCase {"session active, No", 0, {A::No}, [](TfrmEthConfig *) {}, {kActive}, false},
+        StopCase {"user change, No",
+                  0,
+                  {A::Yes, A::No},
+                  [](TfrmEthConfig *d) { d->txtUser->setText("x"); },
+                  {kActive, kUser},
+                  false},
+        StopCase {"passwords differ",
+                  1,
+                  {},
+                  [](TfrmEthConfig *d) {
+                      d->txtPass1->setText("a");
+                      d->txtPass2->setText("A");
+                  },
+                  {kMismatch},
+                  false},
+        StopCase {"octet 256 is illegal, not a crash",
+                  1,
+                  {},
+                  [](TfrmEthConfig *d) {
+                      d->chkDHCP->setChecked(false);
+                      setBox(d, 3, "256");
+                  },
+                  {kIllegal},
+                  true},
+        StopCase {
+            "octet 1.5", 1, {}, [](TfrmEthConfig *d) { setBox(d, 5, "1.5"); }, {kIllegal}, true},
+        StopCase {"empty octet even with DHCP",
+                  1,
+                  {},
+                  [](TfrmEthConfig *d) { setBox(d, 11, ""); },
+                  {kIllegal},
+                  true},
+        StopCase {"port 0",
+                  1,
+                  {},
+                  [](TfrmEthConfig *d) { d->txtTelnetPort->setText("0"); },
+                  {kIllegal},
+                  true},
+        StopCase {"port 65536",
+                  1,
+                  {},
+                  [](TfrmEthConfig *d) { d->txtTelnetPort->setText("65536"); },
+                  {kIllegal},
+                  true},
+        StopCase {"port abc",
+                  1,
+                  {},
+                  [](TfrmEthConfig *d) { d->txtTelnetPort->setText("abc"); },
+                  {kIllegal},
+                  true},
+        StopCase {"login cancelled", 1, {}, [](TfrmEthConfig *) {}, {}, true, false}),
     [](const auto &info) {
         std::string n = info.param.what;
-        std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(uchar(c)); }, '_');
+        std::replace_if(
+            n.begin(), n.end(), [](char c) { return !std::isalnum(uchar(c)); }, '_');
         return n;
     });
 
@@ -281,9 +315,16 @@ TEST_F(ConfigDialog, ASendingFailureIsReportedAndTheDialogStaysOpen)
 
 TEST_F(ConfigDialog, AnAnswerClosesTheDialogWithItsMessage)
 {
-    struct Case { int result; bool message; MessageBox::Kind kind; };
-    const Case cases[] = {{0, true, MessageBox::Kind::Error}, {2, true, MessageBox::Kind::Error},
-                          {3, true, MessageBox::Kind::Error}, {7, false, {}}};
+    struct Case
+    {
+        int result;
+        bool message;
+        MessageBox::Kind kind;
+    };
+    const Case cases[] = {{0, true, MessageBox::Kind::Error},
+                          {2, true, MessageBox::Kind::Error},
+                          {3, true, MessageBox::Kind::Error},
+                          {7, false, {}}};
     row = 1;
     for (const Case &c : cases) {
         shown.clear();

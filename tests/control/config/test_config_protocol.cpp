@@ -59,7 +59,8 @@ struct FieldCase
 };
 
 class ConfigRequestFields : public ::testing::TestWithParam<FieldCase>
-{};
+{
+};
 
 TEST_P(ConfigRequestFields, Bytes)
 {
@@ -73,33 +74,34 @@ TEST_P(ConfigRequestFields, Bytes)
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, ConfigRequestFields,
     ::testing::Values(
-        FieldCase{"port 65535", [](TConfigRequest &r) { r.TelnetPort = 65535; }, 119, hex("FFFF")},
-        FieldCase{"port 1", [](TConfigRequest &r) { r.TelnetPort = 1; }, 119, hex("0001")},
-        FieldCase{"name of exactly 32 has no zero",
-                  [](TConfigRequest &r) { r.Name = QByteArray(32, 'N'); }, 42,
-                  QByteArray(32, 'N') + char(0)}, // byte 74: the (empty) user field follows
-        FieldCase{"longer name is cut", [](TConfigRequest &r) { r.Name = QByteArray(40, 'x'); },
-                  42, QByteArray(32, 'x') + char(0)},
-        FieldCase{"empty name", [](TConfigRequest &r) { r.Name.clear(); }, 42, QByteArray(32, '\0')},
-        FieldCase{"user of 16", [](TConfigRequest &r) { r.User = "abcdefghijklmnop"; }, 74,
-                  QByteArray("abcdefghijklmnop") + char(0)},
-        FieldCase{"new password", [](TConfigRequest &r) { r.Password = "secret"; }, 90,
-                  QByteArray("secret") + QByteArray(10, '\0')},
-        FieldCase{"disabled, empty password",
-                  [](TConfigRequest &r) { r.DisablePassword = true; }, 90,
-                  hex("01") + QByteArray(15, '\0') + char(0)},
-        FieldCase{"disabled keeps 15 characters",
-                  [](TConfigRequest &r) {
-                      r.DisablePassword = true;
-                      r.Password = "0123456789abcdef";
-                  },
-                  90, hex("01") + "0123456789abcde" + char(0)},
-        FieldCase{"8-bit characters are bytes",
-                  [](TConfigRequest &r) { r.Name = "Caf\xE9"; }, 42, hex("436166E900")},
-        FieldCase{"id 0", [](TConfigRequest &r) { r.Id = 0; }, 0, hex("30010000")}),
+        FieldCase {"port 65535", [](TConfigRequest &r) { r.TelnetPort = 65535; }, 119, hex("FFFF")},
+        FieldCase {"port 1", [](TConfigRequest &r) { r.TelnetPort = 1; }, 119, hex("0001")},
+        FieldCase {"name of exactly 32 has no zero",
+                   [](TConfigRequest &r) { r.Name = QByteArray(32, 'N'); }, 42,
+                   QByteArray(32, 'N') + char(0)}, // byte 74: the (empty) user field follows
+        FieldCase {"longer name is cut", [](TConfigRequest &r) { r.Name = QByteArray(40, 'x'); },
+                   42, QByteArray(32, 'x') + char(0)},
+        FieldCase {"empty name", [](TConfigRequest &r) { r.Name.clear(); }, 42,
+                   QByteArray(32, '\0')},
+        FieldCase {"user of 16", [](TConfigRequest &r) { r.User = "abcdefghijklmnop"; }, 74,
+                   QByteArray("abcdefghijklmnop") + char(0)},
+        FieldCase {"new password", [](TConfigRequest &r) { r.Password = "secret"; }, 90,
+                   QByteArray("secret") + QByteArray(10, '\0')},
+        FieldCase {"disabled, empty password", [](TConfigRequest &r) { r.DisablePassword = true; },
+                   90, hex("01") + QByteArray(15, '\0') + char(0)},
+        FieldCase {"disabled keeps 15 characters",
+                   [](TConfigRequest &r) {
+                       r.DisablePassword = true;
+                       r.Password = "0123456789abcdef";
+                   },
+                   90, hex("01") + "0123456789abcde" + char(0)},
+        FieldCase {"8-bit characters are bytes", [](TConfigRequest &r) { r.Name = "Caf\xE9"; }, 42,
+                   hex("436166E900")},
+        FieldCase {"id 0", [](TConfigRequest &r) { r.Id = 0; }, 0, hex("30010000")}),
     [](const auto &info) {
         std::string n = info.param.what;
-        std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(uchar(c)); }, '_');
+        std::replace_if(
+            n.begin(), n.end(), [](char c) { return !std::isalnum(uchar(c)); }, '_');
         return n;
     });
 
@@ -129,13 +131,20 @@ TEST(ConfigRequest, RoundTripsThroughTheParser)
 
 TEST(ConfigBoxes, OctetsAndPortsConvertOnlyInRange)
 {
-    struct Case { const char *text; bool octetOk; int octet; bool portOk; int port; };
+    struct Case
+    {
+        const char *text;
+        bool octetOk;
+        int octet;
+        bool portOk;
+        int port;
+    };
     const Case cases[] = {
-        {"0", true, 0, false, 0},        {"255", true, 255, true, 255},
-        {"256", false, 0, true, 256},    {"-1", false, 0, false, 0},
-        {"1.5", false, 0, false, 0},     {"", false, 0, false, 0},
-        {"abc", false, 0, false, 0},     {"65535", false, 0, true, 65535},
-        {"65536", false, 0, false, 0},   {"23", true, 23, true, 23},
+        {"0", true, 0, false, 0},      {"255", true, 255, true, 255},
+        {"256", false, 0, true, 256},  {"-1", false, 0, false, 0},
+        {"1.5", false, 0, false, 0},   {"", false, 0, false, 0},
+        {"abc", false, 0, false, 0},   {"65535", false, 0, true, 65535},
+        {"65536", false, 0, false, 0}, {"23", true, 23, true, 23},
     };
     for (const Case &c : cases) {
         uint8_t octet = 77;
@@ -164,8 +173,8 @@ TEST(ConfigId, IsDrawnAfreshBelow65535)
 
 TEST(ConfigAck, MatchesOnTypeIdAndMacOnly)
 {
-    const std::array<uint8_t, 6> mac{0x00, 0x0A, 0x1B, 0xFF, 0x03, 0x9C};
-    const std::array<uint8_t, 6> other{0x00, 0x0A, 0x1B, 0xFF, 0x03, 0x9D};
+    const std::array<uint8_t, 6> mac {0x00, 0x0A, 0x1B, 0xFF, 0x03, 0x9C};
+    const std::array<uint8_t, 6> other {0x00, 0x0A, 0x1B, 0xFF, 0x03, 0x9D};
     const QByteArray ack = BuildAck(0x1234, mac, 7);
     EXPECT_EQ(ack.toHex(), QByteArray("31011234000a1bff039c07"));
 
@@ -177,10 +186,10 @@ TEST(ConfigAck, MatchesOnTypeIdAndMacOnly)
     EXPECT_TRUE(MatchAck(longer, 0x1234, mac, result));
 
     result = -1;
-    EXPECT_FALSE(MatchAck(ack, 0x1235, mac, result));           // another request
-    EXPECT_FALSE(MatchAck(ack, 0x3412, mac, result));           // id byte order
-    EXPECT_FALSE(MatchAck(ack, 0x1234, other, result));         // another instrument
-    EXPECT_FALSE(MatchAck(ack.left(10), 0x1234, mac, result));  // too short
+    EXPECT_FALSE(MatchAck(ack, 0x1235, mac, result)); // another request
+    EXPECT_FALSE(MatchAck(ack, 0x3412, mac, result)); // id byte order
+    EXPECT_FALSE(MatchAck(ack, 0x1234, other, result)); // another instrument
+    EXPECT_FALSE(MatchAck(ack.left(10), 0x1234, mac, result)); // too short
     QByteArray wrongType = ack;
     wrongType[0] = 0x01;
     EXPECT_FALSE(MatchAck(wrongType, 0x1234, mac, result));

@@ -40,10 +40,11 @@ protected:
         dialog->SetFinder(&finder);
         dialog->SetRowSource([this] { return row; });
         finder.SetSelectedRowSource([this] { return row; });
-        previous = MessageBox::SetHandler([this](MessageBox::Kind, const QString &, const QString &text) {
-            shown << text;
-            return MessageBox::Answer::Yes;
-        });
+        previous = MessageBox::SetHandler(
+            [this](MessageBox::Kind, const QString &, const QString &text) {
+                shown << text;
+                return MessageBox::Answer::Yes;
+            });
     }
     void TearDown() override
     {
@@ -163,9 +164,14 @@ TEST_F(LabConfig, RefusalsWrongLoginsAndActiveSessionsEachTellTheirMessage)
     ASSERT_TRUE(finder.OpenTelnet());
     ASSERT_TRUE(finder.WaitForLogin());
 
-    struct Case { const char *name; const char *password; int result; };
-    for (const Case &c : {Case{"refuser", "vg7100", 0}, Case{"strict", "wrong", 2},
-                          Case{"busy", "vg7100", 3}, Case{"odd", "vg7100", 7}}) {
+    struct Case
+    {
+        const char *name;
+        const char *password;
+        int result;
+    };
+    for (const Case &c : {Case {"refuser", "vg7100", 0}, Case {"strict", "wrong", 2},
+                          Case {"busy", "vg7100", 3}, Case {"odd", "vg7100", 7}}) {
         shown.clear();
         ASSERT_TRUE(Select(c.name));
         EXPECT_EQ(Configure([] {}, "admin", c.password), c.result) << c.name;
