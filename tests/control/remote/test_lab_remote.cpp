@@ -132,6 +132,8 @@ TEST_F(LabRemote, ConnectsByAddressThenFindsNoInstrumentForAnotherAddress)
     EXPECT_EQ(frmMain->windowTitle(), QString("Zentrol (Beta Release) - Connected to good"));
     EXPECT_EQ(frmMain->pnlFile->text(), QString("Connecting... (Command line)"));
     EXPECT_TRUE(frmMain->isEnabled());
+    // The read-back hides the control groups and a remote connect does not show them again.
+    EXPECT_FALSE(frmMain->grpLCD->isVisibleTo(frmMain));
     EXPECT_TRUE(
         Received("instrument.good").startsWith(QByteArray("admin\r\n") + Password + "\r\n\r\r\r"));
 
