@@ -1,5 +1,5 @@
 // Takes the loader window's pictures in each of its states, and the information box, against
-// vg2218-sim. Usage: loader_screenshots OUTPUT_DIR
+// vg2218-sim. Usage: loader_screenshots OUTPUT_DIR [FIRMWARE_FILE]
 #include "Main.h"
 #include "MessageBox.h"
 #include "SimModule.h"
@@ -98,7 +98,7 @@ int main(int argc, char **argv)
     save(&frm, "loader-3-connected");
     frm.imgInfoClick();
 
-    chooseFile(frm, writeSampleFile(out));
+    chooseFile(frm, argc > 2 ? QString::fromLocal8Bit(argv[2]) : writeSampleFile(out));
     save(&frm, "loader-3b-file-chosen");
     pictureMessages("loader-result");
     grabLater(&frm, 700, "loader-4-programming");
