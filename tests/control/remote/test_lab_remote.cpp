@@ -8,6 +8,7 @@
 #include "Program.h"
 #include "RemoteTestClient.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
