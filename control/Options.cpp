@@ -1,9 +1,61 @@
 #include "Options.h"
 
+#include "Main.h"
+#include "Program.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+
 TfrmOptions *frmOptions = nullptr;
 
-TfrmOptions::TfrmOptions(QWidget *parent)
-    : QDialog(parent)
+TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Options."));
+    setFont(FormFont());
+    setFixedSize(385, 115);
+
+    grpNetfinder = new QGroupBox(QStringLiteral("Netfinder."), this);
+    grpNetfinder->setGeometry(8, 8, 369, 57);
+    chkNetfinderExtendedInfo
+        = new QCheckBox(QStringLiteral("Show extended information."), grpNetfinder);
+    chkNetfinderExtendedInfo->setGeometry(8, 24, 161, 17);
+    chkNetFinderReadOnly = new QCheckBox(QStringLiteral("Lock Settings."), grpNetfinder);
+    chkNetFinderReadOnly->setGeometry(176, 24, 185, 17);
+
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setGeometry(104, 80, 75, 25);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setGeometry(208, 80, 75, 25);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmOptions::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmOptions::btnCancelClick);
+
+    setTabOrder(btnOK, btnCancel);
+    setTabOrder(btnCancel, chkNetfinderExtendedInfo);
+    setTabOrder(chkNetfinderExtendedInfo, chkNetFinderReadOnly);
+    // Escape and the title bar's close button reject, which changes nothing.
+}
+
+void TfrmOptions::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmOptions::FormShow()
+{
+    chkNetfinderExtendedInfo->setChecked(frmMain->ExtendedInfo);
+    chkNetFinderReadOnly->setChecked(frmMain->ReadOnly);
+}
+
+void TfrmOptions::btnOKClick()
+{
+    frmMain->ExtendedInfo = chkNetfinderExtendedInfo->isChecked();
+    frmMain->ReadOnly = chkNetFinderReadOnly->isChecked();
+    accept();
+}
+
+void TfrmOptions::btnCancelClick()
+{
+    reject();
 }

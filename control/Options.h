@@ -2,12 +2,30 @@
 
 #include <QDialog>
 
-// The options dialog (list options of the main window).
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+
+// The options dialog: the instrument list's two options, kept in the main window's flags
+// ExtendedInfo and ReadOnly. The list window picks them up at its next update or repaint.
 class TfrmOptions : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfrmOptions(QWidget *parent = nullptr);
+
+    QGroupBox *grpNetfinder = nullptr;
+    QCheckBox *chkNetfinderExtendedInfo = nullptr;
+    QCheckBox *chkNetFinderReadOnly = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+    void FormShow();
+    void btnOKClick();
+    void btnCancelClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 extern TfrmOptions *frmOptions;

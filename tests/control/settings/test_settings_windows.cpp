@@ -1,0 +1,322 @@
+// The options dialog, the About window, and the windows' own settings, offscreen, with no
+// session bus (so no credential store) and a private settings directory.
+#include "About.h"
+#include "DebugForm.h"
+#include "Main.h"
+#include "MessageBox.h"
+#include "NetFinderUnit.h"
+#include "NetworkDevicesForm.h"
+#include "NetworkPass.h"
+#include "Options.h"
+#include "Program.h"
+#include "Wait.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs the action on the dialog as soon as it is the active modal window.
+void WhenModal(QWidget *dialog, std::function<void()> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        if (QApplication::activeModalWidget() != dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
+}
+
+} // namespace
+
+// Records the addresses the program asks the desktop to open, instead of opening them.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+class SettingsWindows : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        qputenv("XDG_CONFIG_HOME", dir->path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", dir->path().toUtf8());
+        told = new QStringList;
+        MessageBox::SetHandler([](MessageBox::Kind, const QString &, const QString &text) {
+            *told << text;
+            return MessageBox::Answer::Ok;
+        });
+        CreateProgram();
+        frmMain->show();
+        QApplication::processEvents();
+    }
+    static void TearDownTestSuite()
+    {
+        DestroyProgram();
+        delete told;
+        delete dir;
+    }
+    static QByteArray Ini()
+    {
+        QFile file(dir->path() + "/Zentrol.INI");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void WriteIni(const QByteArray &text)
+    {
+        QFile file(dir->path() + "/Zentrol.INI");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    static QTemporaryDir *dir;
+    static QStringList *told;
+};
+QTemporaryDir *SettingsWindows::dir = nullptr;
+QStringList *SettingsWindows::told = nullptr;
+
+TEST_F(SettingsWindows, FirstRunDefaults)
+{
+    EXPECT_TRUE(frmMain->ExtendedInfo);
+    EXPECT_FALSE(frmMain->ReadOnly);
+    EXPECT_TRUE(frmEthPass->chkRember->isChecked());
+    EXPECT_EQ(frmEthPass->editName->text(), "admin");
+    EXPECT_EQ(frmEthPass->editPass->text(), "");
+    EXPECT_EQ(frmMain->pos(), QPoint(10, 10));
+    EXPECT_EQ(frmDebug->pos(), QPoint(10, 10));
+    EXPECT_EQ(frmDebug->size(), QSize(640, 480));
+    EXPECT_FALSE(frmDebug->chkStayOnTop->isChecked());
+}
+
+TEST_F(SettingsWindows, OptionsOkAppliesCancelAndCloseKeep)
+{
+    frmMain->ExtendedInfo = true;
+    frmMain->ReadOnly = false;
+    const struct
+    {
+        const char *how;
+        std::function<void()> finish;
+        bool applied;
+    } cases[] = {
+        {"OK", [] { frmOptions->btnOK->click(); }, true},
+        {"Cancel", [] { frmOptions->btnCancel->click(); }, false},
+        {"Escape", [] { QTest::keyClick(frmOptions, Qt::Key_Escape); }, false},
+        {"title bar", [] { frmOptions->close(); }, false},
+    };
+    for (const auto &c : cases) {
+        const bool extended = frmMain->ExtendedInfo, readOnly = frmMain->ReadOnly;
+        bool shownAsFlags = false;
+        WhenModal(frmOptions, [&] {
+            shownAsFlags = frmOptions->chkNetfinderExtendedInfo->isChecked() == extended
+                && frmOptions->chkNetFinderReadOnly->isChecked() == readOnly;
+            frmOptions->chkNetfinderExtendedInfo->setChecked(!extended);
+            frmOptions->chkNetFinderReadOnly->setChecked(!readOnly);
+            c.finish();
+        });
+        frmMain->mnuOptionsClick();
+        EXPECT_TRUE(shownAsFlags) << c.how;
+        EXPECT_EQ(frmMain->ExtendedInfo, c.applied ? !extended : extended) << c.how;
+        EXPECT_EQ(frmMain->ReadOnly, c.applied ? !readOnly : readOnly) << c.how;
+        EXPECT_FALSE(frmOptions->isVisible()) << c.how;
+    }
+    frmMain->ExtendedInfo = true;
+    frmMain->ReadOnly = false;
+}
+
+TEST_F(SettingsWindows, LockSettingsKeepsConfigurationDisabled)
+{
+    TReply r;
+    r.State = 1;
+    r.Name = "A";
+    frmMain->NetFinder->Replies = {r};
+    frmEthDevices->SyncRows();
+    frmEthDevices->GUI(false);
+    ASSERT_TRUE(frmEthDevices->btnConfig->isEnabled());
+    WhenModal(frmOptions, [] {
+        frmOptions->chkNetFinderReadOnly->setChecked(true);
+        frmOptions->btnOKClick();
+    });
+    frmMain->mnuOptionsClick();
+    for (int i = 0; i < 2; ++i) {
+        frmEthDevices->GUI(false);
+        EXPECT_FALSE(frmEthDevices->btnConfig->isEnabled());
+    }
+    frmMain->ReadOnly = false;
+    frmMain->NetFinder->Replies.clear();
+    frmEthDevices->SyncRows();
+}
+
+TEST_F(SettingsWindows, MainWindowAndLoginRoundTrip)
+{
+    frmMain->move(123, 45);
+    frmMain->ExtendedInfo = false;
+    frmMain->ReadOnly = true;
+    frmEthPass->chkRember->setChecked(true);
+    frmEthPass->editName->setText("op,=;x");
+    frmEthPass->editPass->setText("");
+    frmMain->SaveSettings();
+    EXPECT_TRUE(Ini().contains("[MainWindow]\nLeft=123\nTop=45\n")) << Ini().constData();
+
+    frmMain->move(0, 0);
+    frmMain->ExtendedInfo = true;
+    frmMain->ReadOnly = false;
+    frmEthPass->editName->clear();
+    frmMain->LoadSettings();
+    EXPECT_EQ(frmMain->pos(), QPoint(123, 45));
+    EXPECT_FALSE(frmMain->ExtendedInfo);
+    EXPECT_TRUE(frmMain->ReadOnly);
+    EXPECT_EQ(frmEthPass->editName->text(), "op,=;x");
+
+    // Remember off: nothing is filled from the file, and the file forgets the login.
+    frmEthPass->chkRember->setChecked(false);
+    frmMain->SaveSettings();
+    EXPECT_TRUE(Ini().contains("[LastUser]\nRemember=0\nName=\nPass=\n")) << Ini().constData();
+    frmEthPass->editName->setText("kept");
+    frmMain->LoadSettings();
+    EXPECT_FALSE(frmEthPass->chkRember->isChecked());
+    EXPECT_EQ(frmEthPass->editName->text(), "kept");
+    frmMain->ExtendedInfo = true;
+    frmMain->ReadOnly = false;
+}
+
+TEST_F(SettingsWindows, PasswordWithoutStoreIsNotWrittenAndToldOnce)
+{
+    told->clear();
+    frmEthPass->chkRember->setChecked(true);
+    frmEthPass->editName->setText("admin");
+    frmEthPass->editPass->setText("top-secret");
+    frmMain->SaveSettings();
+    frmMain->SaveSettings();
+    EXPECT_FALSE(Ini().contains("top-secret"));
+    EXPECT_TRUE(Ini().contains("Pass=\n"));
+    EXPECT_EQ(told->size(), 1);
+}
+
+TEST_F(SettingsWindows, DebugPlacementRoundTripAndMinimum)
+{
+    WriteIni("[DebugWindow]\nX=0x1F\nY=40\nWidth=100\nHeight=abc\nStayOnTop=1\n");
+    frmDebug->ReadPlacement();
+    EXPECT_EQ(frmDebug->pos(), QPoint(31, 40));
+    EXPECT_EQ(frmDebug->size(), QSize(400, 480));
+    EXPECT_TRUE(frmDebug->chkStayOnTop->isChecked());
+    EXPECT_TRUE(frmDebug->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    frmDebug->resize(500, 600);
+    frmDebug->chkStayOnTop->setChecked(false);
+    frmDebug->WritePlacement();
+    EXPECT_TRUE(Ini().contains("[DebugWindow]\nX=31\nY=40\nWidth=500\nHeight=600\nStayOnTop=0\n"))
+        << Ini().constData();
+}
+
+TEST(AboutTexts, SntpAndVersionLines)
+{
+    const struct
+    {
+        int sntp;
+        const char *text;
+    } sntp[] = {{1, "SNTP: Enabled."},
+                {0, "SNTP: Disabled."},
+                {-1, "SNTP: Disabled."},
+                {2, "SNTP: Disabled."}};
+    for (const auto &c : sntp)
+        EXPECT_EQ(TfrmAbout::SNTPText(c.sntp), c.text) << c.sntp;
+
+    TFileVersion v;
+    v.Valid = true;
+    v.Major = 1;
+    v.Build = 2;
+    EXPECT_EQ(TfrmAbout::VersionText(v), "Software Version 1.0");
+    EXPECT_EQ(TfrmAbout::BuildText(v), "Build: 1.0.0.2");
+    EXPECT_EQ(TfrmAbout::VersionText(TFileVersion {}), "Software Version ");
+    EXPECT_EQ(TfrmAbout::BuildText(TFileVersion {}), "Build: ");
+}
+
+TEST(AboutTexts, SpeedUsesTheLocaleSeparatorWithoutGrouping)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(TfrmAbout::SpeedText(2394.456), "The CPU speed is: 2394.46 MHz");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(TfrmAbout::SpeedText(2394.456), "The CPU speed is: 2394,46 MHz");
+    QLocale::setDefault(saved);
+}
+
+TEST_F(SettingsWindows, AboutShowsInstrumentAndHostFacts)
+{
+    frmMain->InstrumentInfo.InstrumentType = "VG7100";
+    frmMain->InstrumentInfo.SoftwareVersion = "2.10";
+    frmMain->InstrumentInfo.SerialNumber = "12345";
+    frmMain->InstrumentInfo.ModuleBootloaderVersion = "1.3";
+    frmMain->InstrumentInfo.ModuleSoftwareVersion = "4.5";
+    frmMain->InstrumentInfo.SNTPEnabled = 1;
+    EXPECT_FALSE(frmAbout->Timer1->isActive());
+    frmAbout->show();
+    EXPECT_TRUE(frmAbout->Timer1->isActive());
+    EXPECT_EQ(frmAbout->lblAbout->text(), "Zentrol (Beta Release).");
+    EXPECT_EQ(frmAbout->lblVer->text(), TfrmAbout::VersionText(AppFileVersion()));
+    EXPECT_EQ(frmAbout->lblMFType->text(), "Instrument Type: VG7100");
+    EXPECT_EQ(frmAbout->lblMFSWVer->text(), "Software Version: 2.10");
+    EXPECT_EQ(frmAbout->lblMFSerial->text(), "Serial Number: 12345");
+    EXPECT_EQ(frmAbout->lblSNTPBLVer->text(), "VG2218 Bootloader v.: 1.3");
+    EXPECT_EQ(frmAbout->lblSNTPSWVer->text(), "VG2218 Software v.: 4.5");
+    EXPECT_EQ(frmAbout->lblSNTPEnabled->text(), "SNTP: Enabled.");
+    EXPECT_TRUE(frmAbout->lblOS->text().startsWith("Operating System: "));
+    EXPECT_TRUE(frmAbout->lblUptime->text().startsWith("Uptime: "));
+    EXPECT_TRUE(frmAbout->lblIP->text().startsWith("IP Address: "));
+    // The measurement started at creation arrives without the window waiting for it.
+    EXPECT_TRUE(Wait::Until(
+        [] { return frmAbout->lblSpeed->text().startsWith("The CPU speed is: "); }, 300));
+    frmAbout->hide();
+    EXPECT_FALSE(frmAbout->Timer1->isActive());
+    frmMain->InstrumentInfo = TInstrumentInfo {};
+}
+
+TEST_F(SettingsWindows, AvailableMemoryLineHiddenBelowOneMegabyte)
+{
+    frmAbout->show();
+    frmAbout->ShowMemory({std::uint64_t(8) << 30, (1u << 20) - 1});
+    EXPECT_EQ(frmAbout->lblTotalMem->text(), "Total memory: 8192 MB");
+    EXPECT_FALSE(frmAbout->lblAvailMem->isVisible());
+    frmAbout->ShowMemory({std::uint64_t(8) << 30, std::uint64_t(3) << 20});
+    EXPECT_TRUE(frmAbout->lblAvailMem->isVisible());
+    EXPECT_EQ(frmAbout->lblAvailMem->text(), "Available memory: 3 MB");
+    frmAbout->hide();
+}
+
+TEST_F(SettingsWindows, WebLabelTurnsPurpleAndOpensTheAddress)
+{
+    UrlRecorder urls;
+    QDesktopServices::setUrlHandler("http", &urls, "open");
+    QDesktopServices::setUrlHandler("https", &urls, "open");
+    frmAbout->show();
+    QTest::mouseClick(frmAbout->lblWeb, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(urls.opened.size(), 1);
+    EXPECT_EQ(urls.opened.front().host(), "www.orvenne.example");
+    EXPECT_EQ(frmAbout->lblWeb->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    frmAbout->hide();
+}
+
+#include "test_settings_windows.moc"
