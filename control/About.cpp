@@ -1,9 +1,246 @@
 #include "About.h"
 
+#include "Main.h"
+#include "Program.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
 TfrmAbout *frmAbout = nullptr;
 
-TfrmAbout::TfrmAbout(QWidget *parent)
-    : QDialog(parent)
+namespace {
+constexpr int ClientWidth = 451;
+constexpr int ClientHeight = 337;
+constexpr int TimerIntervalMs = 1000;
+const QColor VisitedColour(128, 0, 128);
+
+// The maker's logo: its name on a plain badge, drawn rather than shipped as a file.
+QPixmap makerLogo()
+{
+    QPixmap pixmap(150, 100);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 70, 140));
+    p.drawRoundedRect(QRectF(4, 14, 142, 72), 12, 12);
+    p.setPen(Qt::white);
+    QFont font = FormFont(18);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRectF(4, 14, 142, 72), Qt::AlignCenter, QStringLiteral("Orvenne"));
+    return pixmap;
+}
+
+QString latin1(const QByteArray &text)
+{
+    return QString::fromLatin1(text);
+}
+} // namespace
+
+TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About..."));
+    setFont(FormFont());
+    setFixedSize(ClientWidth, ClientHeight);
+    buildControls();
+    buildSeparators();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(TimerIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, &TfrmAbout::Timer1Timer);
+    m_speedMeter = new TCpuSpeedMeter(this);
+    connect(m_speedMeter, &TCpuSpeedMeter::Measured, this,
+            [this](double mhz) { lblSpeed->setText(SpeedText(mhz)); });
+
+    // FormCreate
+    Timer1Timer();
+    lblWeb->setText(QString::fromLatin1(WebAddress));
+    lblOS->setText(QStringLiteral("Operating System: ") + HostInfo::OperatingSystemName());
+    lblName->setText(QStringLiteral("The Computer Name is: ") + HostInfo::ComputerName());
+    lblCurrentUser->setText(QStringLiteral("Current User is: ") + HostInfo::CurrentUser());
+    lblNetwork->setText(HostInfo::NetworkAttached()
+                            ? QStringLiteral("The computer is attached to a network!")
+                            : QStringLiteral("The computer is not attached to a network!"));
+}
+
+QLabel *TfrmAbout::label(int x, int y, int w, int pointSize, bool bold)
+{
+    auto *l = new QLabel(this);
+    QFont font = FormFont(pointSize);
+    font.setBold(bold);
+    l->setFont(font);
+    l->setGeometry(x, y, w, pointSize > 8 ? 18 : 15);
+    return l;
+}
+
+void TfrmAbout::buildControls()
+{
+    imgLogo = new QLabel(this);
+    imgLogo->setGeometry(8, 8, 150, 100);
+    imgLogo->setPixmap(makerLogo());
+    lblWeb = label(8, 112, 150, 8, true);
+    lblWeb->setAlignment(Qt::AlignHCenter);
+    QFont webFont = lblWeb->font();
+    webFont.setUnderline(true);
+    lblWeb->setFont(webFont);
+    lblWeb->setStyleSheet(QStringLiteral("color: blue"));
+    lblWeb->setCursor(Qt::PointingHandCursor);
+    lblWeb->installEventFilter(this);
+
+    // The upper block, right of the logo; the contact lines are the maker's.
+    lblAbout = label(168, 8, 275, 10, true);
+    lblVer = label(168, 26, 275, 10);
+    lblBuild = label(168, 44, 275, 7);
+    lblCompany = label(168, 60, 275, 10, true);
+    lblCompany->setText(QStringLiteral("Orvenne"));
+    lblAdr1 = label(168, 78, 275, 10);
+    lblAdr1->setText(QStringLiteral("Industriestrasse 12"));
+    lblAdr2 = label(168, 94, 275, 10);
+    lblAdr2->setText(QStringLiteral("8600 Duebendorf, Switzerland"));
+    lblPhone = label(168, 110, 137, 10);
+    lblPhone->setText(QStringLiteral("Phone: +41 44 000 00 00"));
+    lblFax = label(306, 110, 137, 10);
+    lblFax->setText(QStringLiteral("Fax: +41 44 000 00 01"));
+
+    // The host: the system's name is long, so it has a row of its own above the two columns.
+    lblOS = label(8, 142, 435, 8);
+    lblUptime = label(8, 158, 215, 8);
+    lblSpeed = label(8, 174, 215, 8);
+    lblTotalMem = label(8, 190, 215, 8);
+    lblAvailMem = label(8, 206, 215, 8);
+    lblName = label(228, 158, 215, 8);
+    lblCurrentUser = label(228, 174, 215, 8);
+    lblNetwork = label(228, 190, 215, 8);
+    lblIP = label(228, 206, 215, 8);
+
+    lblMFType = label(8, 234, 145, 8);
+    lblMFSWVer = label(156, 234, 145, 8);
+    lblMFSerial = label(304, 234, 139, 8);
+    lblSNTPBLVer = label(8, 264, 145, 8);
+    lblSNTPSWVer = label(156, 264, 145, 8);
+    lblSNTPEnabled = label(304, 264, 139, 8);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(368, 302, 75, 25);
+    // Enter presses it as the default button; Escape rejects the dialog, which also closes.
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &TfrmAbout::Button1Click);
+}
+
+void TfrmAbout::buildSeparators()
+{
+    for (int y : {134, 226, 256, 286}) {
+        auto *line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        line->setGeometry(8, y, ClientWidth - 16, 2);
+    }
+}
+
+QString TfrmAbout::VersionText(const TFileVersion &version)
+{
+    return QStringLiteral("Software Version ") + FormatVersion(version, false);
+}
+
+QString TfrmAbout::BuildText(const TFileVersion &version)
+{
+    return QStringLiteral("Build: ") + FormatVersion(version, true);
+}
+
+QString TfrmAbout::SNTPText(std::int32_t sntpEnabled)
+{
+    return sntpEnabled == 1 ? QStringLiteral("SNTP: Enabled.") : QStringLiteral("SNTP: Disabled.");
+}
+
+QString TfrmAbout::SpeedText(double megahertz)
+{
+    // The locale's decimal separator, but no digit grouping.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return QStringLiteral("The CPU speed is: %1 MHz").arg(locale.toString(megahertz, 'f', 2));
+}
+
+void TfrmAbout::ShowMemory(const HostInfo::TMemory &memory)
+{
+    lblTotalMem->setText(
+        QStringLiteral("Total memory: %1 MB").arg(HostInfo::Megabytes(memory.TotalBytes)));
+    const std::uint64_t available = HostInfo::Megabytes(memory.AvailableBytes);
+    lblAvailMem->setVisible(available != 0);
+    if (available != 0)
+        lblAvailMem->setText(QStringLiteral("Available memory: %1 MB").arg(available));
+}
+
+void TfrmAbout::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmAbout::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    FormHide();
+}
+
+void TfrmAbout::FormShow()
+{
+    const TFileVersion version = AppFileVersion();
+    lblAbout->setText(QStringLiteral("Zentrol (Beta Release)."));
+    lblVer->setText(VersionText(version));
+    lblBuild->setText(BuildText(version));
+    const TInstrumentInfo &info = frmMain->InstrumentInfo;
+    lblMFType->setText(QStringLiteral("Instrument Type: ") + latin1(info.InstrumentType));
+    lblMFSWVer->setText(QStringLiteral("Software Version: ") + latin1(info.SoftwareVersion));
+    lblMFSerial->setText(QStringLiteral("Serial Number: ") + latin1(info.SerialNumber));
+    lblSNTPBLVer->setText(QStringLiteral("VG2218 Bootloader v.: ")
+                          + latin1(info.ModuleBootloaderVersion));
+    lblSNTPSWVer->setText(QStringLiteral("VG2218 Software v.: ")
+                          + latin1(info.ModuleSoftwareVersion));
+    lblSNTPEnabled->setText(SNTPText(info.SNTPEnabled));
+    Timer1->start();
+}
+
+void TfrmAbout::FormHide()
+{
+    Timer1->stop();
+}
+
+void TfrmAbout::Timer1Timer()
+{
+    // The measurement takes half a second on a thread of its own; its result updates the
+    // speed label when it arrives, so the label always holds the last measured figure.
+    m_speedMeter->Start();
+    lblUptime->setText(HostInfo::UptimeText(HostInfo::MsSinceBoot()));
+    ShowMemory(HostInfo::Memory());
+    lblIP->setText(QStringLiteral("IP Address: ") + HostInfo::CurrentIPv4());
+}
+
+void TfrmAbout::Button1Click()
+{
+    accept();
+}
+
+void TfrmAbout::lblWebClick()
+{
+    // The visited look stays for the rest of the run.
+    lblWeb->setStyleSheet(QStringLiteral("color: %1").arg(VisitedColour.name()));
+    QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + QLatin1String(WebAddress)));
+}
+
+bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblWeb && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        lblWebClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
