@@ -189,7 +189,6 @@ TEST_F(LabRemote, TwoClientsAtOnceEachGetTheirOwnAnswer)
         ASSERT_EQ(ConnectGood(), 200u);
     }
     ASSERT_EQ(AskCodes({"CMD|DISP:CONT 5"}), QList<uint32_t> {207});
-    const qsizetype before = Received("instrument.good").size();
     // Both queries are slow: the second arrives while the first waits, and is queued.
     TAsyncAsk a({"CMD|*IDN?", "ATOM"});
     TAsyncAsk b({"CMD|DISP:CONT?", "ATOM"});
@@ -201,7 +200,9 @@ TEST_F(LabRemote, TwoClientsAtOnceEachGetTheirOwnAnswer)
     EXPECT_EQ(b.Replies[0].Code, 208u);
     EXPECT_EQ(b.Replies[1].Text, QByteArray("5"));
     // One at a time: each query went out whole after the other had its answer.
-    const QByteArray sent = Received("instrument.good").mid(before);
+    // (The plain command may reach the instrument's log after its reply reached us.)
+    const QByteArray all = Received("instrument.good");
+    const QByteArray sent = all.mid(all.lastIndexOf("DISP:CONT 5\n") + 12);
     EXPECT_TRUE(sent == "*IDN?\nDISP:CONT?\n" || sent == "DISP:CONT?\n*IDN?\n") << sent.constData();
 }
 
