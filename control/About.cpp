@@ -39,6 +39,30 @@ QPixmap makerLogo()
     return pixmap;
 }
 
+// The forms were laid out for a narrow font; where the system's font is wider, a long text
+// is drawn a little smaller rather than cut off.
+class TFitLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QFont f = font();
+        while (f.pointSizeF() > MinPointSize
+               && QFontMetrics(f).horizontalAdvance(text()) > contentsRect().width())
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        p.setFont(f);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(contentsRect(), int(alignment() | Qt::AlignVCenter), text());
+    }
+
+private:
+    static constexpr double MinPointSize = 6.0;
+};
+
 QString latin1(const QByteArray &text)
 {
     return QString::fromLatin1(text);
@@ -73,7 +97,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 
 QLabel *TfrmAbout::label(int x, int y, int w, int pointSize, bool bold)
 {
-    auto *l = new QLabel(this);
+    auto *l = new TFitLabel(this);
     QFont font = FormFont(pointSize);
     font.setBold(bold);
     l->setFont(font);
@@ -86,7 +110,7 @@ void TfrmAbout::buildControls()
     imgLogo = new QLabel(this);
     imgLogo->setGeometry(8, 8, 150, 100);
     imgLogo->setPixmap(makerLogo());
-    lblWeb = label(8, 112, 150, 8, true);
+    lblWeb = label(8, 114, 150, 8, true);
     lblWeb->setAlignment(Qt::AlignHCenter);
     QFont webFont = lblWeb->font();
     webFont.setUnderline(true);
@@ -96,37 +120,37 @@ void TfrmAbout::buildControls()
     lblWeb->installEventFilter(this);
 
     // The upper block, right of the logo; the contact lines are the maker's.
-    lblAbout = label(168, 8, 275, 10, true);
-    lblVer = label(168, 26, 275, 10);
-    lblBuild = label(168, 44, 275, 7);
-    lblCompany = label(168, 60, 275, 10, true);
+    lblAbout = label(168, 6, 275, 10, true);
+    lblVer = label(168, 23, 275, 10);
+    lblBuild = label(168, 40, 275, 7);
+    lblCompany = label(168, 55, 275, 10, true);
     lblCompany->setText(QStringLiteral("Orvenne"));
-    lblAdr1 = label(168, 78, 275, 10);
+    lblAdr1 = label(168, 72, 275, 10);
     lblAdr1->setText(QStringLiteral("Industriestrasse 12"));
-    lblAdr2 = label(168, 94, 275, 10);
+    lblAdr2 = label(168, 88, 275, 10);
     lblAdr2->setText(QStringLiteral("8600 Duebendorf, Switzerland"));
-    lblPhone = label(168, 110, 137, 10);
+    lblPhone = label(168, 104, 275, 10);
     lblPhone->setText(QStringLiteral("Phone: +41 44 000 00 00"));
-    lblFax = label(306, 110, 137, 10);
+    lblFax = label(168, 120, 275, 10);
     lblFax->setText(QStringLiteral("Fax: +41 44 000 00 01"));
 
     // The host: the system's name is long, so it has a row of its own above the two columns.
-    lblOS = label(8, 142, 435, 8);
-    lblUptime = label(8, 158, 215, 8);
-    lblSpeed = label(8, 174, 215, 8);
-    lblTotalMem = label(8, 190, 215, 8);
-    lblAvailMem = label(8, 206, 215, 8);
-    lblName = label(228, 158, 215, 8);
-    lblCurrentUser = label(228, 174, 215, 8);
-    lblNetwork = label(228, 190, 215, 8);
-    lblIP = label(228, 206, 215, 8);
+    lblOS = label(8, 144, 435, 8);
+    lblUptime = label(8, 160, 215, 8);
+    lblSpeed = label(8, 176, 215, 8);
+    lblTotalMem = label(8, 192, 215, 8);
+    lblAvailMem = label(8, 208, 215, 8);
+    lblName = label(228, 160, 215, 8);
+    lblCurrentUser = label(228, 176, 215, 8);
+    lblNetwork = label(228, 192, 215, 8);
+    lblIP = label(228, 208, 215, 8);
 
     lblMFType = label(8, 234, 145, 8);
     lblMFSWVer = label(156, 234, 145, 8);
     lblMFSerial = label(304, 234, 139, 8);
-    lblSNTPBLVer = label(8, 264, 145, 8);
-    lblSNTPSWVer = label(156, 264, 145, 8);
-    lblSNTPEnabled = label(304, 264, 139, 8);
+    lblSNTPBLVer = label(8, 260, 145, 8);
+    lblSNTPSWVer = label(156, 260, 145, 8);
+    lblSNTPEnabled = label(304, 260, 139, 8);
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setGeometry(368, 302, 75, 25);
@@ -137,7 +161,7 @@ void TfrmAbout::buildControls()
 
 void TfrmAbout::buildSeparators()
 {
-    for (int y : {134, 226, 256, 286}) {
+    for (int y : {140, 228, 254, 280}) {
         auto *line = new QFrame(this);
         line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);

@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 TfrmOptions *frmOptions = nullptr;
 
 TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent)
@@ -22,6 +24,12 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent)
     chkNetfinderExtendedInfo->setGeometry(8, 24, 161, 17);
     chkNetFinderReadOnly = new QCheckBox(QStringLiteral("Lock Settings."), grpNetfinder);
     chkNetFinderReadOnly->setGeometry(176, 24, 185, 17);
+    // Where the system's font is wider than the design's, the first box grows and pushes the
+    // second along instead of cutting its text.
+    const int firstWidth = std::max(161, chkNetfinderExtendedInfo->sizeHint().width());
+    chkNetfinderExtendedInfo->resize(firstWidth, 17);
+    const int secondX = std::max(176, 8 + firstWidth + 7);
+    chkNetFinderReadOnly->setGeometry(secondX, 24, 369 - 8 - secondX, 17);
 
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setGeometry(104, 80, 75, 25);
