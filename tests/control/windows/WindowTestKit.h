@@ -1,0 +1,66 @@
+#pragma once
+
+#include "MessageBox.h"
+#include "NetworkPass.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QList>
+#include <QPair>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// Records every message box and answers it with OK (or the given answer for questions).
+struct MessageRecorder
+{
+    QList<QPair<MessageBox::Kind, QString>> shown;
+    MessageBox::Handler previous;
+    MessageRecorder()
+    {
+        previous = MessageBox::SetHandler([this](MessageBox::Kind k, const QString &, const QString &t) {
+            shown << qMakePair(k, t);
+            return k == MessageBox::Kind::Confirmation ? MessageBox::Answer::Yes : MessageBox::Answer::Ok;
+        });
+    }
+    ~MessageRecorder() { MessageBox::SetHandler(previous); }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto &m : shown)
+            out << m.second;
+        return out;
+    }
+};
+
+// Answers the login dialog the next time it comes up: fills the boxes and presses OK, or
+// presses Cancel.
+inline void AnswerLoginOnce(const QString &name, const QString &password, bool ok = true)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        if (QApplication::activeModalWidget() != frmEthPass)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        frmEthPass->editName->setText(name);
+        frmEthPass->editPass->setText(password);
+        if (ok)
+            frmEthPass->btnOKClick();
+        else
+            frmEthPass->btnCancelClick();
+    });
+    timer->start();
+}
+
+// A private runtime and settings directory, so that tests never touch the user's own.
+struct PrivateDirs
+{
+    QTemporaryDir dir;
+    PrivateDirs()
+    {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    }
+};
