@@ -67,12 +67,12 @@ void TfrmDebug::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // Anchors: the memo to all sides, the buttons right and bottom, the check box left and
-    // bottom, as laid out at 400 x 696.
+    // bottom, at the distances of the design (a client area of 392 x 662).
     const int w = width(), h = height();
-    memoLog->setGeometry(10, 8, w - 29, h - 82);
-    Button1->setGeometry(w - 174, h - 67, 75, 25);
-    Button2->setGeometry(w - 94, h - 67, 75, 25);
-    chkStayOnTop->setGeometry(8, h - 60, 97, 17);
+    memoLog->setGeometry(10, 8, w - 21, h - 48);
+    Button1->setGeometry(w - 166, h - 33, 75, 25);
+    Button2->setGeometry(w - 86, h - 33, 75, 25);
+    chkStayOnTop->setGeometry(8, h - 26, 97, 17);
 }
 
 void TfrmDebug::AddLogLine(const QByteArray &text)

@@ -116,13 +116,17 @@ public:
         const bool extended = frmMain && frmMain->ExtendedInfo;
         if (extended) {
             const int row = index.row();
+            // The labels end where their values begin, whatever the width of the font.
+            auto label = [p](int rightEdge, int y, const QString &s) {
+                p->drawText(QRect(rightEdge - 400, y, 400, 200), Qt::AlignRight | Qt::AlignTop, s);
+            };
             if (entry.SerialNumber != 0)
-                text(L + 30, T + 30, QStringLiteral("Serial Number:"));
-            text(L + 39, T + 46, QStringLiteral("MAC Address:"));
-            text(L + 52, T + 62, QStringLiteral("Telnet Port:"));
-            text(L + 311, T + 30, QStringLiteral("IP Address:"));
-            text(L + 290, T + 46, QStringLiteral("SUB Net Mask:"));
-            text(L + 322, T + 62, QStringLiteral("Gateway:"));
+                label(L + 126, T + 30, QStringLiteral("Serial Number:"));
+            label(L + 126, T + 46, QStringLiteral("MAC Address:"));
+            label(L + 126, T + 62, QStringLiteral("Telnet Port:"));
+            label(L + 381, T + 30, QStringLiteral("IP Address:"));
+            label(L + 381, T + 46, QStringLiteral("SUB Net Mask:"));
+            label(L + 381, T + 62, QStringLiteral("Gateway:"));
             font.setBold(false);
             p->setFont(font);
             if (entry.SerialNumber != 0)
@@ -163,6 +167,7 @@ TfrmEthDevices::TfrmEthDevices(QWidget *parent)
     gridDevices->horizontalHeader()->hide();
     gridDevices->verticalHeader()->hide();
     gridDevices->setColumnWidth(0, 490);
+    gridDevices->horizontalHeader()->setStretchLastSection(true);
     gridDevices->verticalHeader()->setDefaultSectionSize(100);
     gridDevices->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridDevices->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -186,6 +191,8 @@ TfrmEthDevices::TfrmEthDevices(QWidget *parent)
     pnlConnect->setAutoFillBackground(true);
     pnlConnect->hide();
 
+    for (QPushButton *b : {btnEthScan, btnConfig, btnConnect, btnOK})
+        FitText(b);
     setTabOrder(btnOK, gridDevices);
     setTabOrder(gridDevices, btnConnect);
     setTabOrder(btnConnect, btnConfig);

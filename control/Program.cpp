@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPushButton>
 
 void CreateProgram()
 {
@@ -64,4 +66,18 @@ QFont NamedFont(const QString &family, int pointSize, bool fixedPitch)
 QFont FormFont(int pointSize)
 {
     return NamedFont(QStringLiteral("MS Sans Serif"), pointSize);
+}
+
+void FitText(QPushButton *button)
+{
+    QFont f = button->font();
+    const int room = button->width() - 8;
+    for (int stretch : {QFont::SemiCondensed, QFont::Condensed, QFont::ExtraCondensed}) {
+        if (QFontMetrics(f).horizontalAdvance(button->text()) <= room)
+            break;
+        f.setStretch(stretch);
+    }
+    while (QFontMetrics(f).horizontalAdvance(button->text()) > room && f.pointSizeF() > 6)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    button->setFont(f);
 }

@@ -11,3 +11,7 @@ void DestroyProgram();
 QFont FormFont(int pointSize = 8);
 // A named font where installed, else the system's font of that kind, at that size.
 QFont NamedFont(const QString &family, int pointSize, bool fixedPitch = false);
+
+class QPushButton;
+// Narrows a button's font until its caption fits, where the font is wider than the design's.
+void FitText(QPushButton *button);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the virtual lab: simulated instruments on two isolated segments, and Zentrol on the
-# PC side of it, on your display. Close Zentrol to take the lab down.
+# Starts the virtual lab: simulated instruments on two isolated segments with Zentrol on the
+# PC side of it, and a simulated VG2218 module on a pseudo-terminal with the firmware loader,
+# all on your display. Close Zentrol to take the lab down.
 #   scripts/lab.sh [instrument-file]
 set -euo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -36,5 +37,11 @@ if [ "$LAB_MODE" = netns ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root 
     AS_USER=(runuser -u "$SUDO_USER" -- env DISPLAY="${DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-}"
         WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-}")
 fi
-echo "Starting Zentrol in the lab. Press \"Refresh Instrument List\" to find the instruments."
+# The loader and its simulated module need no network: they run beside the lab.
+LOADER_LAB_NO_BUILD=1 BUILD_DIR="$BUILD" "${AS_USER[@]}" bash "$HERE/loader-lab.sh" &
+LOADER_PID=$!
+LAB_SIM_PIDS="$LAB_SIM_PIDS $LOADER_PID"
+
+echo "Starting Zentrol in the lab. Open File > NetFinder (Connect)... and press"
+echo "\"Refresh Instrument List\"; log in with admin / vg7100 (see $INSTRUMENTS)."
 lab_pc "${AS_USER[@]}" "${RUN[@]}" "$BUILD/control/Zentrol"
