@@ -193,9 +193,9 @@ private:
                 // Refuse what is asked; acknowledgements of refusals get no answer, so the
                 // dialogue cannot loop.
                 if (m_verb == Do)
-                    reply += QByteArray {char(Iac), char(Wont), char(c)};
+                    reply.append(char(Iac)).append(char(Wont)).append(char(c));
                 else if (m_verb == Will)
-                    reply += QByteArray {char(Iac), char(Dont), char(c)};
+                    reply.append(char(Iac)).append(char(Dont)).append(char(c));
                 m_state = State::Data;
                 break;
             case State::Sub:

@@ -52,8 +52,9 @@ int main(int argc, char *argv[])
     // The generated instruments answer only queries that reach sa0, the segment of pc0. Their
     // Telnet addresses are not given to the instrument side: a search needs none of them.
     LabSim sim;
-    if (!sim.Start(QString(), {QStringLiteral("--generate"), QString::number(count),
-                               QStringLiteral("--iface"), QStringLiteral("sa0")})) {
+    if (!sim.Start(QString(),
+                   {QStringLiteral("--generate"), QString::number(count), QStringLiteral("--iface"),
+                    QStringLiteral("sa0")})) {
         std::fprintf(stderr, "bench_discovery: the simulator did not start:\n%s\n",
                      qPrintable(sim.Output()));
         return 1;
@@ -113,10 +114,11 @@ int main(int argc, char *argv[])
     std::printf("discovery: whole search: %.1f ms\n", double(end - start) / 1e6);
     std::printf("discovery: peak memory (VmHWM): %ld kB\n", StatusKb("VmHWM"));
 
-    const bool correct = searched && sent > 0 && lost == 0
-        && finder.Replies.size() == size_t(count) && macs.size() == size_t(count);
+    const bool correct = searched && sent > 0 && lost == 0 && finder.Replies.size() == size_t(count)
+        && macs.size() == size_t(count);
     if (!correct)
-        std::fprintf(stderr, "bench_discovery: the search did not list every instrument exactly "
-                             "once without loss\n");
+        std::fprintf(stderr,
+                     "bench_discovery: the search did not list every instrument exactly "
+                     "once without loss\n");
     return correct ? 0 : 1;
 }

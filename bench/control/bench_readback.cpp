@@ -4,6 +4,13 @@
 // deliberate pauses (the two login pauses and the stage-2 sleep) are measured as they happen
 // and taken out; what is left is compared with the bare client. Prints both and the ratio.
 //
+// The bare client runs twice: with the socket's defaults (Nagle's algorithm on, as in the
+// program), and with TCP_NODELAY, which is what the wire itself costs. The read-back writes a
+// command without an answer and then a query; with Nagle on, the query waits for the
+// instrument's delayed acknowledgement of the write (about 40 ms on Linux). The two figures and
+// the program run once with TCP_NODELAY set on its socket tell that wait apart from the
+// program's own cost.
+//
 // Runs inside the lab: bash scripts/lab-run.sh build/bench/control/bench_readback [runs]
 #include "BenchKit.h"
 #include "DebugForm.h"
@@ -19,7 +26,9 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -49,24 +58,32 @@ struct Step
 
 std::vector<Step> bareSteps()
 {
-    std::vector<Step> s {{Kind::Query, "*IDN?\n"}, {Kind::Query, "DISP:CONT?\n"},
-                         {Kind::Write, "DISP:CONT 12\n"}, {Kind::Query, "INP:GENL:INP?\n"}};
+    std::vector<Step> s {{Kind::Query, "*IDN?\n"},
+                         {Kind::Query, "DISP:CONT?\n"},
+                         {Kind::Write, "DISP:CONT 12\n"},
+                         {Kind::Query, "INP:GENL:INP?\n"}};
     for (int n = 1; n <= 6; ++n)
         s.push_back({Kind::Query, "SYST:PRES:NAME? " + QByteArray::number(n) + "\n"});
-    s.insert(s.end(), {{Kind::Query, "DISP:CONT?\n"}, {Kind::Query, "*IDN?\n"},
-                       {Kind::Query, "*IDN?\n"}, {Kind::Query, "SYST:PRES?\n"},
-                       {Kind::Write, "\r\r\r"}, {Kind::Module, "@AT+++\r\n"},
-                       {Kind::Query, "STATUS\r"}, {Kind::Query, "GPSSTATUS\r"},
-                       {Kind::Module, "@AT---\r\n"}, {Kind::Write, "\r\r\r"}});
+    s.insert(s.end(),
+             {{Kind::Query, "DISP:CONT?\n"},
+              {Kind::Query, "*IDN?\n"},
+              {Kind::Query, "*IDN?\n"},
+              {Kind::Query, "SYST:PRES?\n"},
+              {Kind::Write, "\r\r\r"},
+              {Kind::Module, "@AT+++\r\n"},
+              {Kind::Query, "STATUS\r"},
+              {Kind::Query, "GPSSTATUS\r"},
+              {Kind::Module, "@AT---\r\n"},
+              {Kind::Write, "\r\r\r"}});
     return s;
 }
 const QByteArray kConnectLineEnds = "\r\r\r\n\n\n";
 
 struct Times
 {
-    double totalUs = 0;    // connect, login and read-back, pauses taken out
+    double totalUs = 0; // connect, login and read-back, pauses taken out
     double readBackUs = 0; // the read-back alone, its sleep taken out
-    double stage2Ms = 0;   // the stage-2 sleep as measured
+    double stage2Ms = 0; // the stage-2 sleep as measured
     double loginPausesMs = 0;
     int loginPauses = 0;
 };
@@ -81,7 +98,9 @@ QString instrument()
 // One connect and read-back by the program. The login pauses are the handler runs of the two
 // prompts: each starts where the link stamps RxStamp and ends where it reports the line, so a
 // slot on LogLine that runs first sees the handler's whole time, pause included.
-bool zentrolRun(Times &t, QString &why)
+// With noDelay the link's socket gets TCP_NODELAY once connected: not what the program does,
+// but it tells how much of the time is Nagle's algorithm rather than the program.
+bool zentrolRun(Times &t, QString &why, bool noDelay)
 {
     TNetFinder &nf = *frmMain->NetFinder;
     TReply entry;
@@ -117,7 +136,10 @@ bool zentrolRun(Times &t, QString &why)
     const int64_t t0 = BenchKit::NowNs();
     inLogin = true;
     nf.StampTx();
-    bool ok = nf.OpenTelnet(&why) && nf.WaitForLogin();
+    bool ok = nf.OpenTelnet(&why);
+    if (ok && noDelay)
+        nf.Telnet->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    ok = ok && nf.WaitForLogin();
     inLogin = false;
     int64_t r0 = 0, t1 = 0;
     if (ok) {
@@ -181,7 +203,8 @@ bool bareRun(Times &t, QString &why, bool noDelay)
             why = QStringLiteral("the bare client lost the line at %1").arg(QLatin1String(s.bytes));
             return false;
         }
-        if ((s.kind == Kind::Module && answer != "OK") || (s.bytes == "*IDN?\n" && answer != kIdentity)) {
+        if ((s.kind == Kind::Module && answer != "OK")
+            || (s.bytes == "*IDN?\n" && answer != kIdentity)) {
             why = QStringLiteral("the bare client got '%1' for %2")
                       .arg(QLatin1String(answer), QLatin1String(s.bytes));
             return false;
@@ -198,8 +221,13 @@ bool bareRun(Times &t, QString &why, bool noDelay)
 bool sentExactly(const LabSim &sim, qsizetype before, QString &why)
 {
     const QByteArray expected = kLogin + kReadBack;
-    Wait::Until([&] { return sim.Received(QStringLiteral("instrument.bench")).size() >= before + expected.size(); },
-                300);
+    // The simulator logs to a file, which wakes no event loop: look again every few
+    // milliseconds (outside every measured span), for three seconds at most.
+    for (int i = 0; i < 1500; ++i) {
+        if (sim.Received(QStringLiteral("instrument.bench")).size() >= before + expected.size())
+            break;
+        QThread::msleep(2);
+    }
     const QByteArray got = sim.Received(QStringLiteral("instrument.bench")).mid(before);
     if (got == expected)
         return true;
@@ -233,7 +261,8 @@ int main(int argc, char *argv[])
     for (const Step &s : bareSteps())
         mirrored += s.bytes;
     if (mirrored != kReadBack) {
-        std::fprintf(stderr, "bench_readback: the bare client's exchange differs from the program's\n");
+        std::fprintf(stderr,
+                     "bench_readback: the bare client's exchange differs from the program's\n");
         return 1;
     }
 
@@ -247,14 +276,17 @@ int main(int argc, char *argv[])
     CreateProgram();
     frmMain->show();
 
-    std::vector<double> zTotal, zReadBack, stage2, pauses, bTotal, bReadBack, nTotal, nReadBack;
+    std::vector<double> zTotal, zReadBack, stage2, pauses, bTotal, bReadBack, nTotal, nReadBack,
+        znTotal, znReadBack;
     int loginPauses = 0;
     QString why;
     bool ok = true;
     for (int i = 0; ok && i < runs; ++i) {
-        Times z, b, n;
+        Times z, b, n, zn;
         qsizetype before = sim.Received(QStringLiteral("instrument.bench")).size();
-        ok = zentrolRun(z, why) && sentExactly(sim, before, why);
+        ok = zentrolRun(z, why, false) && sentExactly(sim, before, why);
+        before = sim.Received(QStringLiteral("instrument.bench")).size();
+        ok = ok && zentrolRun(zn, why, true) && sentExactly(sim, before, why);
         before = sim.Received(QStringLiteral("instrument.bench")).size();
         ok = ok && bareRun(b, why, false) && sentExactly(sim, before, why);
         before = sim.Received(QStringLiteral("instrument.bench")).size();
@@ -270,6 +302,8 @@ int main(int argc, char *argv[])
         bReadBack.push_back(b.readBackUs);
         nTotal.push_back(n.totalUs);
         nReadBack.push_back(n.readBackUs);
+        znTotal.push_back(zn.totalUs);
+        znReadBack.push_back(zn.readBackUs);
     }
     DestroyProgram();
     if (!ok) {
@@ -277,21 +311,29 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const double zt = Median(zTotal), bt = Median(bTotal), zr = Median(zReadBack),
-                 br = Median(bReadBack);
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    const double zt = Median(zTotal), bt = Median(bTotal), nt = Median(nTotal),
+                 znt = Median(znTotal);
+    const double zr = Median(zReadBack), br = Median(bReadBack), nr = Median(nReadBack),
+                 znr = Median(znReadBack);
+    // Connect, login and read-back; the program's deliberate pauses taken out.
     std::printf("readback: runs: %d (medians below)\n", runs);
     std::printf("readback: stage-2 sleep measured and taken out: %.3f ms\n", Median(stage2));
     std::printf("readback: login pauses measured and taken out: %.3f ms (%d pauses)\n",
                 Median(pauses), loginPauses);
     std::printf("readback: Zentrol connect+login+read-back without pauses: %.1f us\n", zt);
-    std::printf("readback: bare client connect+login+read-back: %.1f us\n", bt);
-    std::printf("readback: ratio Zentrol/bare: %.2f (goal <= 1.5)\n", bt > 0 ? zt / bt : 0.0);
-    std::printf("readback: Zentrol read-back stages alone without the sleep: %.1f us\n", zr);
-    std::printf("readback: bare client read-back alone: %.1f us\n", br);
-    std::printf("readback: ratio Zentrol/bare, read-back alone: %.2f\n", br > 0 ? zr / br : 0.0);
-    std::printf("readback: bare client with TCP_NODELAY connect+login+read-back: %.1f us\n",
-                Median(nTotal));
-    std::printf("readback: bare client with TCP_NODELAY read-back alone: %.1f us\n",
-                Median(nReadBack));
+    std::printf("readback: bare client, Nagle on as in Zentrol: %.1f us\n", bt);
+    std::printf("readback: ratio Zentrol/bare (Nagle on both): %.2f (goal <= 1.5)\n",
+                ratio(zt, bt));
+    std::printf("readback: bare client with TCP_NODELAY: %.1f us\n", nt);
+    std::printf("readback: ratio Zentrol/bare with TCP_NODELAY: %.2f (goal <= 1.5)\n",
+                ratio(zt, nt));
+    std::printf("readback: Zentrol with TCP_NODELAY set on its socket: %.1f us\n", znt);
+    std::printf("readback: ratio Zentrol/bare, TCP_NODELAY on both: %.2f\n", ratio(znt, nt));
+    // The read-back alone: from the first stage on, without the stage-2 sleep.
+    std::printf("readback: read-back alone, Zentrol: %.1f us\n", zr);
+    std::printf("readback: read-back alone, bare client (Nagle on): %.1f us\n", br);
+    std::printf("readback: read-back alone, bare client with TCP_NODELAY: %.1f us\n", nr);
+    std::printf("readback: read-back alone, Zentrol with TCP_NODELAY: %.1f us\n", znr);
     return loginPauses == 2 ? 0 : 1;
 }
