@@ -9,7 +9,7 @@ ROOT="$(dirname "$HERE")"
 INSTRUMENTS="${1:-$HERE/lab/instruments.ini}"
 
 if [ -z "${LAB_IN_USERNS:-}" ]; then
-    bash "$HERE/build.sh"
+    bash "$HERE/build.sh" Zentrol vg7100-sim VG2218_FW_Loader vg2218-sim
 fi
 BUILD="${BUILD_DIR:-$ROOT/build}"
 case "$BUILD" in /*) ;; *) BUILD="$ROOT/$BUILD" ;; esac

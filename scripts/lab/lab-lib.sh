@@ -88,7 +88,7 @@ lab_inst_addr() { # addr/prefix dev
 
 # Adds every instrument address of an instrument file on the instrument side.
 lab_inst_addrs_from() { # file
-    local ip iface
+    local ip="" iface="" line
     while IFS= read -r line; do
         case "$line" in
         \[*) ip=""; iface="" ;;
