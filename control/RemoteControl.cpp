@@ -17,23 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-Remote::DirectoryFacts directoryFacts(const QString &dir)
-{
-    Remote::DirectoryFacts f;
-    struct stat st;
-    if (::lstat(QFile::encodeName(dir).constData(), &st) != 0)
-        return f;
-    f.Exists = true;
-    f.IsDirectory = S_ISDIR(st.st_mode);
-    f.Owner = st.st_uid;
-    f.Mode = st.st_mode & 07777;
-    return f;
-}
-
-} // namespace
-
 TRemoteControl::TRemoteControl(TfrmMain *owner) : QObject(owner), m_main(owner) { }
 
 TRemoteControl::~TRemoteControl()
@@ -81,7 +64,7 @@ bool TRemoteControl::prepareDirectory(const QString &dir, QString *error) const
                          .arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    const QString why = Remote::CheckPrivateDirectory(directoryFacts(dir), ::geteuid());
+    const QString why = Remote::CheckPrivateDirectory(Remote::ReadDirectoryFacts(dir), ::geteuid());
     if (!why.isEmpty() && error)
         *error = tr("Remote control is not available: the directory %1 %2.").arg(dir, why);
     return why.isEmpty();

@@ -1,5 +1,8 @@
 #include "RemoteProtocol.h"
 
+#include <QFile>
+#include <sys/stat.h>
+
 #include <QtEndian>
 
 namespace Remote {
@@ -165,6 +168,19 @@ QString Describe(Command command, uint32_t code)
     if (command == Command::Atom)
         return code == 0 ? QStringLiteral("no answer is kept") : QStringLiteral("answer");
     return QStringLiteral("unexpected result code %1").arg(code);
+}
+
+DirectoryFacts ReadDirectoryFacts(const QString &dir)
+{
+    DirectoryFacts f;
+    struct stat st;
+    if (::lstat(QFile::encodeName(dir).constData(), &st) != 0)
+        return f;
+    f.Exists = true;
+    f.IsDirectory = S_ISDIR(st.st_mode);
+    f.Owner = st.st_uid;
+    f.Mode = st.st_mode & 07777;
+    return f;
 }
 
 } // namespace Remote

@@ -126,6 +126,9 @@ struct DirectoryFacts
 // passwords sent through it) to someone else.
 QString CheckPrivateDirectory(const DirectoryFacts &facts, uint32_t uid);
 
+// What the file system says of dir itself (a link is not followed).
+DirectoryFacts ReadDirectoryFacts(const QString &dir);
+
 // Only the program's own user may drive it.
 inline bool PeerAllowed(uint32_t peerUid, uint32_t ownUid)
 {

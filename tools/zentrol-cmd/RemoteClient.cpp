@@ -8,23 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-Remote::DirectoryFacts directoryFacts(const QString &dir)
-{
-    Remote::DirectoryFacts f;
-    struct stat st;
-    if (::lstat(QFile::encodeName(dir).constData(), &st) != 0)
-        return f;
-    f.Exists = true;
-    f.IsDirectory = S_ISDIR(st.st_mode);
-    f.Owner = st.st_uid;
-    f.Mode = st.st_mode & 07777;
-    return f;
-}
-
-} // namespace
-
 bool TRemoteClient::fail(Failure failure, const QString &why)
 {
     m_failure = failure;
@@ -39,7 +22,7 @@ bool TRemoteClient::Open(const QString &path)
     if (path.isEmpty() && !xdg.startsWith('/')) {
         // The fallback directory lies in /tmp, where anyone could have made it.
         const QString dir = Remote::SocketDirectory(xdg, ::geteuid());
-        const Remote::DirectoryFacts facts = directoryFacts(dir);
+        const Remote::DirectoryFacts facts = Remote::ReadDirectoryFacts(dir);
         if (!facts.Exists)
             return fail(Failure::NotRunning,
                         QStringLiteral("Zentrol is not running (no %1)").arg(socketPath));
