@@ -22,7 +22,6 @@ bool Until(const std::function<bool()> &cond, int passes)
     while (!cond()) {
         if (deadline.hasExpired())
             return cond();
-        QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
