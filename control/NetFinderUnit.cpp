@@ -431,13 +431,12 @@ bool TNetFinder::Transmit(const QByteArray &AText, QByteArray &AAnswer, bool AWa
 {
     AAnswer.clear();
     KeepAliveTag = 0;
-    const QByteArray buffer = AText;
     ClearAnswer();
     if (!IsConnected())
         return false;
     emit LogLine("TX: " + AText);
     StampTx();
-    if (!writeRaw(buffer)) {
+    if (!writeRaw(AText)) {
         // A broken connection: the session ends here.
         if (Telnet && Telnet->state() != QAbstractSocket::UnconnectedState)
             Telnet->abort();

@@ -103,12 +103,7 @@ QString instrument()
 bool zentrolRun(Times &t, QString &why, bool noDelay)
 {
     TNetFinder &nf = *frmMain->NetFinder;
-    TReply entry;
-    Discovery::ParseQuad(QString::fromLatin1(kAddress), entry.IP);
-    entry.TelnetPort = 23;
-    entry.UserName = kUser;
-    entry.Password = kPassword;
-    nf.Replies = {entry};
+    nf.Replies = {LabSim::Entry(QString::fromLatin1(kAddress), kUser, kPassword)};
     nf.Selected = 0;
     {
         // As on a fresh start, so that the slider sends the contrast it reads back.

@@ -52,12 +52,7 @@ int main(int argc, char *argv[])
 
     // The program's side, logged in as the connect path does it.
     TNetFinder finder;
-    TReply entry;
-    Discovery::ParseQuad(QString::fromLatin1(kAddress), entry.IP);
-    entry.TelnetPort = 23;
-    entry.UserName = kUser;
-    entry.Password = kPassword;
-    finder.Replies = {entry};
+    finder.Replies = {LabSim::Entry(QString::fromLatin1(kAddress), kUser, kPassword)};
     finder.Selected = 0;
     finder.StampTx();
     QString error;

@@ -13,6 +13,7 @@
 #include "Options.h"
 #include "Program.h"
 #include "Wait.h"
+#include "WindowTestKit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,22 +40,6 @@ void shoot(QWidget *w, const char *name)
         std::printf("%s\n", qPrintable(path));
     else
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-}
-
-void answerLogin(const QString &user, const QString &password)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        if (QApplication::activeModalWidget() != frmEthPass)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        frmEthPass->editName->setText(user);
-        frmEthPass->editPass->setText(password);
-        frmEthPass->btnOKClick();
-    });
-    timer->start();
 }
 
 } // namespace
@@ -119,7 +104,7 @@ int main(int argc, char *argv[])
     frmEthPass->hide();
 
     frmEthDevices->gridDevices->setCurrentCell(0, 0);
-    answerLogin(QStringLiteral("admin"), QStringLiteral("vg7100"));
+    AnswerLoginOnce(QStringLiteral("admin"), QStringLiteral("vg7100"));
     frmEthDevices->btnConnectClick();
     shoot(frmMain, "main-connected");
     frmMain->resize(900, frmMain->height());

@@ -85,3 +85,14 @@ QByteArray LabSim::Received(const QString &section) const
             out += QByteArray::fromPercentEncoding(line.mid(prefix.size()));
     return out;
 }
+
+TReply LabSim::Entry(const QString &ip, const QByteArray &user, const QByteArray &password,
+                     int telnetPort)
+{
+    TReply entry;
+    Discovery::ParseQuad(ip, entry.IP);
+    entry.TelnetPort = telnetPort;
+    entry.UserName = user;
+    entry.Password = password;
+    return entry;
+}

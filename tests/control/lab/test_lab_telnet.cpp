@@ -35,12 +35,7 @@ protected:
     bool Connect(const char *ip, const QByteArray &user = "admin",
                  const QByteArray &password = "vg7100")
     {
-        TReply entry;
-        Discovery::ParseQuad(QString::fromLatin1(ip), entry.IP);
-        entry.TelnetPort = 23;
-        entry.UserName = user;
-        entry.Password = password;
-        finder.Replies = {entry};
+        finder.Replies = {LabSim::Entry(QString::fromLatin1(ip), user, password)};
         finder.Selected = 0;
         finder.StampTx();
         if (!finder.OpenTelnet(&error))
