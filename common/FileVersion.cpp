@@ -1,24 +1,24 @@
 #include "FileVersion.h"
 
-TFileVersion AppFileVersion()
+FileVersion appFileVersion()
 {
-    TFileVersion v;
+    FileVersion v;
 #ifdef APP_VERSION_MAJOR
-    v.Valid = true;
-    v.Major = APP_VERSION_MAJOR;
-    v.Minor = APP_VERSION_MINOR;
-    v.Release = APP_VERSION_PATCH + 0;
-    v.Build = APP_VERSION_TWEAK + 0;
+    v.valid = true;
+    v.major = APP_VERSION_MAJOR;
+    v.minor = APP_VERSION_MINOR;
+    v.release = APP_VERSION_PATCH + 0;
+    v.build = APP_VERSION_TWEAK + 0;
 #endif
     return v;
 }
 
-QString FormatVersion(const TFileVersion &version, bool full)
+QString formatVersion(const FileVersion &version, bool full)
 {
-    if (!version.Valid)
+    if (!version.valid)
         return QString();
     if (full)
-        return QString::asprintf("%d.%d.%d.%d", version.Major, version.Minor, version.Release,
-                                 version.Build);
-    return QString::asprintf("%d.%d", version.Major, version.Minor);
+        return QString::asprintf("%d.%d.%d.%d", version.major, version.minor, version.release,
+                                 version.build);
+    return QString::asprintf("%d.%d", version.major, version.minor);
 }

@@ -3,16 +3,16 @@
 #include <QString>
 
 // The executable's own version, major.minor.release.build, compiled in from the build.
-struct TFileVersion
+struct FileVersion
 {
-    bool Valid = false;
-    int Major = 0;
-    int Minor = 0;
-    int Release = 0;
-    int Build = 0;
+    bool valid = false;
+    int major = 0;
+    int minor = 0;
+    int release = 0;
+    int build = 0;
 };
 
-TFileVersion AppFileVersion();
+FileVersion appFileVersion();
 
 // "%d.%d.%d.%d" when full, "%d.%d" otherwise; empty when the build carries no version.
-QString FormatVersion(const TFileVersion &version, bool full);
+QString formatVersion(const FileVersion &version, bool full);

@@ -12,23 +12,23 @@ Handler &current()
 }
 } // namespace
 
-Answer Show(Kind kind, const QString &title, const QString &text)
+Answer show(Kind kind, const QString &title, const QString &text)
 {
     if (!current()) {
-        qWarning("%s: %s", qPrintable(title), qPrintable(DisplayText(text)));
+        qWarning("%s: %s", qPrintable(title), qPrintable(displayText(text)));
         return kind == Kind::Confirmation ? Answer::No : Answer::Ok;
     }
     return current()(kind, title, text);
 }
 
-Handler SetHandler(Handler handler)
+Handler setHandler(Handler handler)
 {
     Handler previous = std::move(current());
     current() = std::move(handler);
     return previous;
 }
 
-QString DisplayText(const QString &text)
+QString displayText(const QString &text)
 {
     QString out = text;
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));

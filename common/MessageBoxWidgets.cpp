@@ -6,11 +6,11 @@
 
 namespace MessageBox {
 
-void InstallDialogs()
+void installDialogs()
 {
-    SetHandler([](Kind kind, const QString &title, const QString &text) {
+    setHandler([](Kind kind, const QString &title, const QString &text) {
         QWidget *parent = QApplication::activeWindow();
-        const QString shown = DisplayText(text);
+        const QString shown = displayText(text);
         switch (kind) {
         case Kind::Information:
             QMessageBox::information(parent, title, shown);

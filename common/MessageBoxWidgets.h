@@ -1,6 +1,6 @@
 #pragma once
 
 namespace MessageBox {
-// Makes Show() display the platform's standard message boxes.
-void InstallDialogs();
+// Makes show() display the platform's standard message boxes.
+void installDialogs();
 } // namespace MessageBox

@@ -8,7 +8,7 @@
 
 namespace Wait {
 
-bool Until(const std::function<bool()> &cond, int passes)
+bool until(const std::function<bool()> &cond, int passes)
 {
     if (cond())
         return true;
@@ -27,12 +27,12 @@ bool Until(const std::function<bool()> &cond, int passes)
     return true;
 }
 
-void Passes(int passes)
+void processFor(int passes)
 {
-    Until([] { return false; }, passes);
+    until([] { return false; }, passes);
 }
 
-void Sleep(int ms)
+void sleep(int ms)
 {
     QThread::msleep(static_cast<unsigned long>(ms));
 }

@@ -10,13 +10,13 @@ namespace Wait {
 constexpr int PassMs = 10;
 
 // Returns true as soon as cond() holds, false once the budget is spent without it.
-bool Until(const std::function<bool()> &cond, int passes);
+bool until(const std::function<bool()> &cond, int passes);
 
 // Runs the event loop for the given number of passes; the event-driven form of
 // "sleep 10 ms and process messages" repeated.
-void Passes(int passes);
+void processFor(int passes);
 
 // A plain pause that processes no messages.
-void Sleep(int ms);
+void sleep(int ms);
 
 } // namespace Wait

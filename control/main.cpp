@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "MainWindow.h"
 #include "MessageBoxWidgets.h"
 #include "Program.h"
 
@@ -7,7 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    MessageBox::InstallDialogs();
+    MessageBox::installDialogs();
     CreateProgram();
     frmMain->show();
     const int rc = app.exec();

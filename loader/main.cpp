@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "LoaderWindow.h"
 #include "MessageBoxWidgets.h"
 
 #include <QApplication>
@@ -7,8 +7,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VG2218 Software Loader"));
-    MessageBox::InstallDialogs();
-    TfrmMain frmMain;
+    MessageBox::installDialogs();
+    LoaderWindow frmMain;
     frmMain.show();
     return app.exec();
 }

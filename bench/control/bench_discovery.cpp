@@ -1,12 +1,12 @@
 // Discovery of a crowded segment: vg7100-sim with many generated instruments, each answering
-// every query, and one TNetFinder::Search(). Prints how many instruments were listed, how many
+// every query, and one InstrumentLink::Search(). Prints how many instruments were listed, how many
 // reply datagrams were lost between the simulator and the finder, the time from the first
 // entry to the last, and the process's peak memory.
 //
 // Runs inside the lab: bash scripts/lab-run.sh build/bench/control/bench_discovery [count]
 #include "BenchKit.h"
 #include "LabSim.h"
-#include "NetFinderUnit.h"
+#include "InstrumentLink.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    TNetFinder finder;
+    InstrumentLink finder;
     if (!finder.IsBound()) {
         std::fprintf(stderr, "bench_discovery: %s\n", qPrintable(finder.SocketError()));
         return 1;
@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     size_t listed = 0;
     int64_t firstEntry = 0, lastEntry = 0;
     const int64_t start = NowNs();
-    QObject::connect(&finder, &TNetFinder::TableChanged, [&] {
+    QObject::connect(&finder, &InstrumentLink::TableChanged, [&] {
         ++accepted;
         if (finder.Replies.size() > listed) {
             listed = finder.Replies.size();

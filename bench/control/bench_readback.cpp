@@ -13,12 +13,12 @@
 //
 // Runs inside the lab: bash scripts/lab-run.sh build/bench/control/bench_readback [runs]
 #include "BenchKit.h"
-#include "DebugForm.h"
+#include "DebugLogWindow.h"
 #include "InstrumentInfo.h"
 #include "LabSim.h"
-#include "Main.h"
-#include "NetFinderUnit.h"
-#include "NetworkDevicesForm.h"
+#include "MainWindow.h"
+#include "InstrumentLink.h"
+#include "InstrumentListDialog.h"
 #include "Program.h"
 #include "Wait.h"
 
@@ -102,7 +102,7 @@ QString instrument()
 // but it tells how much of the time is Nagle's algorithm rather than the program.
 bool zentrolRun(Times &t, QString &why, bool noDelay)
 {
-    TNetFinder &nf = *frmMain->NetFinder;
+    InstrumentLink &nf = *frmMain->NetFinder;
     nf.Replies = {LabSim::Entry(QString::fromLatin1(kAddress), kUser, kPassword)};
     nf.Selected = 0;
     {
@@ -116,14 +116,14 @@ bool zentrolRun(Times &t, QString &why, bool noDelay)
     t.loginPauses = 0;
     // Ours first, the debug window's after it (as the program connects it), so that the pause
     // measured does not include the debug window's work on the line.
-    QObject::disconnect(&nf, &TNetFinder::LogLine, frmDebug, nullptr);
-    const auto probe = QObject::connect(&nf, &TNetFinder::LogLine, [&](const QByteArray &line) {
+    QObject::disconnect(&nf, &InstrumentLink::LogLine, frmDebug, nullptr);
+    const auto probe = QObject::connect(&nf, &InstrumentLink::LogLine, [&](const QByteArray &line) {
         if (inLogin && line.startsWith("RX: ")) {
-            pausesNs += TNetFinder::PerfCounter() - nf.RxStamp;
+            pausesNs += InstrumentLink::PerfCounter() - nf.RxStamp;
             ++t.loginPauses;
         }
     });
-    QObject::connect(&nf, &TNetFinder::LogLine, frmDebug,
+    QObject::connect(&nf, &InstrumentLink::LogLine, frmDebug,
                      [](const QByteArray &line) { frmDebug->AddLogLine(line); });
 
     std::vector<int64_t> steps;
@@ -169,8 +169,8 @@ bool zentrolRun(Times &t, QString &why, bool noDelay)
 
     // What the windows took from the answers.
     if (frmMain->trackLCD->value() != 12 || frmMain->cboPreset->count() != 6
-        || frmMain->InstrumentInfo.SerialNumber != "4711"
-        || frmMain->InstrumentInfo.ModuleBootloaderVersion != "1.05") {
+        || frmMain->instrumentInfo.SerialNumber != "4711"
+        || frmMain->instrumentInfo.ModuleBootloaderVersion != "1.05") {
         why = QStringLiteral("the windows did not take the instrument's state");
         return false;
     }

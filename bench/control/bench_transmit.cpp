@@ -1,4 +1,4 @@
-// Query round trip: TNetFinder::Transmit("*IDN?\n", answer, true) against a bare blocking
+// Query round trip: InstrumentLink::Transmit("*IDN?\n", answer, true) against a bare blocking
 // client doing the same exchange with the same simulated instrument, in the same run. Both
 // sessions stay open side by side and are measured in alternating blocks, so that whatever
 // the machine does meanwhile falls on both alike. Prints both medians and their ratio.
@@ -6,7 +6,7 @@
 // Runs inside the lab: bash scripts/lab-run.sh build/bench/control/bench_transmit [round trips]
 #include "BenchKit.h"
 #include "LabSim.h"
-#include "NetFinderUnit.h"
+#include "InstrumentLink.h"
 #include "Wait.h"
 
 #include <QCoreApplication>
@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     }
 
     // The program's side, logged in as the connect path does it.
-    TNetFinder finder;
+    InstrumentLink finder;
     finder.Replies = {LabSim::Entry(QString::fromLatin1(kAddress), kUser, kPassword)};
     finder.Selected = 0;
     finder.StampTx();
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_transmit: Zentrol could not log in: %s\n", qPrintable(error));
         return 1;
     }
-    Wait::Passes(1);
+    Wait::processFor(1);
 
     BareTelnet bare;
     if (!bare.Connect(kAddress, 23) || !bare.Login(kUser, kPassword)) {

@@ -84,7 +84,7 @@ QByteArrayList commands(const QByteArrayList &lines)
 double installSeconds(const QString &file, const QStringList &simArgs, bool &ok)
 {
     Sim sim(simArgs);
-    TSerialLink link;
+    SerialLink link;
     ok = link.Open(sim.Port);
     QElapsedTimer t;
     t.start();

@@ -1,5 +1,5 @@
 #include "DiscoveryProtocol.h"
-#include "NetFinderUnit.h"
+#include "InstrumentLink.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST(DiscoveryQuery, CarriesTheIdHighByteFirst)
 
 TEST(DiscoveryReply, DecodesEveryFieldFromItsPosition)
 {
-    TReply r;
+    InstrumentEntry r;
     ASSERT_EQ(Discovery::DecodeReply(replyBytes(0x00A7, kTexts), r), Discovery::DecodeResult::Ok);
     EXPECT_EQ(r.Kind, 1);
     EXPECT_EQ(r.DHCP, 1);
@@ -90,7 +90,7 @@ class DiscoveryTexts : public ::testing::TestWithParam<TextCase>
 TEST_P(DiscoveryTexts, AreCutAndBoundedByTheDatagram)
 {
     const TextCase &c = GetParam();
-    TReply r;
+    InstrumentEntry r;
     r.Name = "untouched";
     EXPECT_EQ(Discovery::DecodeReply(replyBytes(1, c.texts), r), c.result) << c.what;
     if (c.result != Discovery::DecodeResult::Ok) {
@@ -125,11 +125,11 @@ TEST(DiscoveryReply, ShortDatagramsNeverReadPastTheirEnd)
 {
     const QByteArray full = replyBytes(1, kTexts);
     for (int len = 1; len < 45 + 4; ++len) {
-        TReply r;
+        InstrumentEntry r;
         EXPECT_EQ(Discovery::DecodeReply(full.left(len), r), Discovery::DecodeResult::Truncated)
             << "length " << len;
     }
-    TReply r;
+    InstrumentEntry r;
     EXPECT_EQ(Discovery::DecodeReply(QByteArray(), r), Discovery::DecodeResult::NotAReply);
     EXPECT_EQ(Discovery::DecodeReply(QByteArray("\x00\x01\x00\xA7", 4), r),
               Discovery::DecodeResult::NotAReply);
@@ -137,7 +137,7 @@ TEST(DiscoveryReply, ShortDatagramsNeverReadPastTheirEnd)
 
 TEST(DiscoveryReply, EncodeIsTheInverseOfDecode)
 {
-    TReply r;
+    InstrumentEntry r;
     ASSERT_EQ(Discovery::DecodeReply(replyBytes(0xBEEF, kTexts), r), Discovery::DecodeResult::Ok);
     EXPECT_EQ(Discovery::EncodeReply(r), replyBytes(0xBEEF, kTexts));
 }
@@ -146,11 +146,11 @@ TEST(DiscoveryReply, EncodeIsTheInverseOfDecode)
 class InstrumentTable : public ::testing::Test
 {
 protected:
-    TNetFinder finder;
+    InstrumentLink finder;
     int changes = 0;
     void SetUp() override
     {
-        QObject::connect(&finder, &TNetFinder::TableChanged, [this] { ++changes; });
+        QObject::connect(&finder, &InstrumentLink::TableChanged, [this] { ++changes; });
         finder.SearchId = "00A7";
     }
     static QByteArray reply(quint16 id, uint8_t macLast, const QByteArray &name)
@@ -209,7 +209,7 @@ TEST_F(InstrumentTable, AcknowledgementsGoToTheConfigurationRuleWithTheSelectedR
     finder.SetSelectedRowSource([] { return 3; });
     QByteArray got;
     int row = -1;
-    QObject::connect(&finder, &TNetFinder::AcknowledgementReceived,
+    QObject::connect(&finder, &InstrumentLink::AcknowledgementReceived,
                      [&](const QByteArray &d, int r) { got = d, row = r; });
     const QByteArray ack("1\x00\x12\x34\x00\x0A\x1B\xFF\x03\x9C\x01", 11);
     finder.UDPRead(ack);
@@ -226,7 +226,7 @@ struct AccessorCase
 
 TEST(InstrumentAccessors, FormatAddressesWithoutLeadingZeros)
 {
-    TNetFinder finder;
+    InstrumentLink finder;
     const AccessorCase cases[] = {
         {{192, 168, 0, 17}, "", "192.168.0.17"},
         {{10, 0, 0, 5}, "ignored", "10.0.0.5"},
@@ -235,7 +235,7 @@ TEST(InstrumentAccessors, FormatAddressesWithoutLeadingZeros)
         {{255, 255, 255, 255}, "", "255.255.255.255"},
     };
     for (const AccessorCase &c : cases) {
-        TReply r;
+        InstrumentEntry r;
         r.IP = c.ip;
         r.AddressText = c.addressText;
         r.SubnetMask = {255, 255, 0, 0};

@@ -1,5 +1,5 @@
-#include "NetFinderUnit.h"
-#include "TelnetProtocol.h"
+#include "InstrumentLink.h"
+#include "TelnetCodec.h"
 #include "Wait.h"
 
 #include <QElapsedTimer>
@@ -82,10 +82,10 @@ TEST(TelnetCodec, ReportsTerminalTypeDumbAndRefusesOtherOptions)
 {
     QByteArray toServer, toClient, clientText;
     QByteArray reportedType;
-    TTelnetCodec client(TTelnetCodec::Role::Client,
+    TelnetCodec client(TelnetCodec::Role::Client,
                         {[&](const QByteArray &t) { clientText += t; },
                          [&](const QByteArray &b) { toServer += b; }, {}, {}});
-    TTelnetCodec server(TTelnetCodec::Role::Server,
+    TelnetCodec server(TelnetCodec::Role::Server,
                         {{}, [&](const QByteArray &b) { toClient += b; }, {},
                          [&](const QByteArray &t) { reportedType = t; }});
     server.RequestTerminalType();
@@ -105,7 +105,7 @@ TEST(TelnetCodec, ReportsTerminalTypeDumbAndRefusesOtherOptions)
 TEST(TelnetCodec, EscapesIacBothWaysAndHandsOnOnlyText)
 {
     QByteArray wire, text;
-    TTelnetCodec client(TTelnetCodec::Role::Client,
+    TelnetCodec client(TelnetCodec::Role::Client,
                         {[&](const QByteArray &t) { text += t; },
                          [&](const QByteArray &b) { wire += b; }, {}, {}});
     client.Send(QByteArray("a\xFF" "b", 3));
@@ -131,7 +131,7 @@ public:
     // Waits until the peer has received text ending with tail.
     bool WaitFor(const QByteArray &tail)
     {
-        return Wait::Until([&] { return got.endsWith(tail); }, 300);
+        return Wait::until([&] { return got.endsWith(tail); }, 300);
     }
     void Say(const QByteArray &bytes)
     {
@@ -148,20 +148,20 @@ class TelnetSession : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TReply entry;
+        InstrumentEntry entry;
         entry.IP = {127, 0, 0, 1};
         entry.TelnetPort = fake.server.serverPort();
         entry.UserName = "admin";
         entry.Password = "secret";
         finder.Replies = {entry};
         finder.Selected = 0;
-        QObject::connect(&finder, &TNetFinder::LogLine, [this](const QByteArray &l) { log << l; });
-        QObject::connect(&finder, &TNetFinder::SessionEnded, [this] { ++ended; });
+        QObject::connect(&finder, &InstrumentLink::LogLine, [this](const QByteArray &l) { log << l; });
+        QObject::connect(&finder, &InstrumentLink::SessionEnded, [this] { ++ended; });
     }
     void LogIn()
     {
         ASSERT_TRUE(finder.OpenTelnet());
-        ASSERT_TRUE(Wait::Until([&] { return fake.peer != nullptr; }, 300));
+        ASSERT_TRUE(Wait::until([&] { return fake.peer != nullptr; }, 300));
         fake.Say("Welcome\r\nLOGIN: ");
         ASSERT_TRUE(fake.WaitFor("admin\r\n"));
         fake.Say("PASSWORD: ");
@@ -180,7 +180,7 @@ protected:
         return out;
     }
     FakeInstrument fake;
-    TNetFinder finder;
+    InstrumentLink finder;
     QByteArrayList log;
     int ended = 0;
 };
@@ -189,9 +189,9 @@ TEST_F(TelnetSession, QueryIsAnsweredAndLoggedWithItsRoundTrip)
 {
     LogIn();
     QTimer::singleShot(0, [&] {
-        Wait::Until([&] { return fake.got == "*IDN?\n"; }, 300);
+        Wait::until([&] { return fake.got == "*IDN?\n"; }, 300);
         fake.Say("ORVENNE,VG7100,");
-        Wait::Passes(2);
+        Wait::processFor(2);
         fake.Say("12345,V2.14\r\n");
     });
     QByteArray answer;
@@ -210,7 +210,7 @@ TEST_F(TelnetSession, UnansweredQueryTimesOutKeepingThePartialText)
 {
     LogIn();
     fake.Say("partial");
-    Wait::Until([&] { return finder.Answer == "partial"; }, 100);
+    Wait::until([&] { return finder.Answer == "partial"; }, 100);
     QTimer::singleShot(50, [&] { fake.Say("1"); });
     QByteArray answer = "stale";
     EXPECT_FALSE(finder.Transmit("DISP:CONT?\n", answer, true));
@@ -306,7 +306,7 @@ TEST_F(TelnetSession, ElapsedIsZeroWhenDataArrivesBeforeAnyTransmission)
     finder.TxStamp = 0;
     finder.RxStamp = 0;
     EXPECT_EQ(finder.ElapsedMs(), 0.0);
-    finder.TxStamp = TNetFinder::PerfCounter();
+    finder.TxStamp = InstrumentLink::PerfCounter();
     finder.RxStamp = finder.TxStamp - 5;
     EXPECT_EQ(finder.ElapsedMs(), 0.0);
 }
@@ -324,7 +324,7 @@ TEST_F(TelnetSession, LoginNamesAreCutTo16Characters)
 {
     finder.Replies[0].UserName = Discovery::CutLogin("abcdefghijklmnopqrstuvwxyz");
     ASSERT_TRUE(finder.OpenTelnet());
-    ASSERT_TRUE(Wait::Until([&] { return fake.peer != nullptr; }, 300));
+    ASSERT_TRUE(Wait::until([&] { return fake.peer != nullptr; }, 300));
     fake.Say("login: ");
     ASSERT_TRUE(fake.WaitFor("\r\n"));
     EXPECT_EQ(fake.got, QByteArray("abcdefghijklmnop\r\n"));

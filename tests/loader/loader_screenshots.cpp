@@ -1,6 +1,6 @@
 // Takes the loader window's pictures in each of its states, and the information box, against
 // vg2218-sim. Usage: loader_screenshots OUTPUT_DIR [FIRMWARE_FILE]
-#include "Main.h"
+#include "LoaderWindow.h"
 #include "MessageBox.h"
 #include "SimModule.h"
 #include "Wait.h"
@@ -30,13 +30,13 @@ void save(QWidget *w, const char *name)
 // Message boxes are shown without blocking, pictured, and answered with OK.
 void pictureMessages(const char *name)
 {
-    MessageBox::SetHandler(
+    MessageBox::setHandler(
         [name](MessageBox::Kind kind, const QString &title, const QString &text) {
             QMessageBox box(kind == MessageBox::Kind::Information ? QMessageBox::Information
                                                                   : QMessageBox::Warning,
-                            title, MessageBox::DisplayText(text), QMessageBox::Ok);
+                            title, MessageBox::displayText(text), QMessageBox::Ok);
             box.show();
-            Wait::Passes(20);
+            Wait::processFor(20);
             save(&box, name);
             return MessageBox::Answer::Ok;
         });
@@ -56,13 +56,13 @@ QString writeSampleFile(const QDir &dir)
     return f.fileName();
 }
 
-void connectTo(TfrmMain &frm, const QString &port)
+void connectTo(LoaderWindow &frm, const QString &port)
 {
     frm.cbCPPort->setEditText(port);
     frm.btnOpenClick();
 }
 
-void chooseFile(TfrmMain &frm, const QString &file)
+void chooseFile(LoaderWindow &frm, const QString &file)
 {
     QTimer::singleShot(0, &frm, [&frm, file] {
         frm.OpenDialog->selectFile(file);
@@ -78,10 +78,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     out.setPath(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     out.mkpath(QStringLiteral("."));
-    TfrmMain frm;
+    LoaderWindow frm;
     frm.OpenUrl = [](const QUrl &) {};
     frm.show();
-    Wait::Passes(30);
+    Wait::processFor(30);
     save(&frm, "loader-1-not-connected");
 
     {
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     SimModule sim({QStringLiteral("--pace")});
     pictureMessages("loader-information");
     connectTo(frm, sim.PortName);
-    Wait::Passes(30);
+    Wait::processFor(30);
     save(&frm, "loader-3-connected");
     frm.imgInfoClick();
 
@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     pictureMessages("loader-result");
     grabLater(&frm, 700, "loader-4-programming");
     frm.btnNextClick();
-    Wait::Passes(250); // the spinner comes to rest
+    Wait::processFor(250); // the spinner comes to rest
     save(&frm, "loader-5-finished");
     QFile::remove(out.filePath(QStringLiteral("firmware.hex")));
     return 0;

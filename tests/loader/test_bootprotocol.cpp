@@ -20,7 +20,7 @@ class LineGathering : public ::testing::TestWithParam<GatherCase>
 TEST_P(LineGathering, EndsTheLineOnlyWhenTheBufferEndsWithALineEnd)
 {
     const GatherCase &c = GetParam();
-    TReceiveState rx;
+    ReceiveState rx;
     int completed = -1;
     for (int i = 0; i < c.chunks.size(); ++i) {
         rx.Append(c.chunks[i]);
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiveState, ClearEmptiesBufferAndFlag)
 {
-    TReceiveState rx;
+    ReceiveState rx;
     rx.Append("OK\r\n");
     rx.Clear();
     EXPECT_TRUE(rx.RxData.isEmpty());

@@ -34,7 +34,7 @@ struct RunRecord
     QString text;
     int messages = 0;
 
-    TInstallViews Views()
+    InstallViews Views()
     {
         return {[this](const QString &t) { status << t; },
                 [this](const QString &t) { percent << t; },
@@ -51,14 +51,14 @@ protected:
     void SetUp() override
     {
         previous
-            = MessageBox::SetHandler([this](MessageBox::Kind k, const QString &, const QString &t) {
+            = MessageBox::setHandler([this](MessageBox::Kind k, const QString &, const QString &t) {
                   run.kind = k;
                   run.text = t;
                   ++run.messages;
                   return MessageBox::Answer::Ok;
               });
     }
-    void TearDown() override { MessageBox::SetHandler(previous); }
+    void TearDown() override { MessageBox::setHandler(previous); }
 
     QString writeFile(const QByteArrayList &lines, const QByteArray &end = "\r\n")
     {
@@ -77,7 +77,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    TSerialLink link;
+    SerialLink link;
     RunRecord run;
     MessageBox::Handler previous;
 };
@@ -205,7 +205,7 @@ TEST_P(InstallFault, StopsWithItsCode)
     SimModule sim(c.simArgs);
     EXPECT_EQ(runAgainst(sim, writeFile(lines)), c.code);
     EXPECT_EQ(sim.Commands().size(), c.commandsSent) << sim.Commands().join(' ').toStdString();
-    const TResultMessage expected = ResultMessage(c.code, "", c.lastAnswer);
+    const InstallOutcome expected = ResultMessage(c.code, "", c.lastAnswer);
     EXPECT_EQ(run.messages, 1);
     EXPECT_EQ(run.kind, expected.Kind);
     if (c.code != IOFW_PORT_ERROR) {

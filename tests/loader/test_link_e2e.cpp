@@ -20,7 +20,7 @@ TEST_P(CommandModeOverPty, ClassifiesTheModulesAnswer)
 {
     SimModule sim(GetParam().simArgs);
     ASSERT_TRUE(sim.Started());
-    TSerialLink link;
+    SerialLink link;
     ASSERT_TRUE(link.Open(sim.PortName)) << "a pseudo-terminal refusing DTR/RTS must still open";
     EXPECT_EQ(link.ModuleCommandMode(true), GetParam().code);
 }
@@ -41,7 +41,7 @@ TEST(SerialLink, LeaveSendsItsOwnCommand)
 {
     SimModule sim;
     ASSERT_TRUE(sim.Started());
-    TSerialLink link;
+    SerialLink link;
     ASSERT_TRUE(link.Open(sim.PortName));
     EXPECT_EQ(link.ModuleCommandMode(false), ATMODE_OK);
     EXPECT_EQ(sim.Commands(), QStringList {"@AT---\\r"});
@@ -50,7 +50,7 @@ TEST(SerialLink, LeaveSendsItsOwnCommand)
 
 TEST(SerialLink, MissingPortDoesNotOpenAndClosedPortFailsQuickly)
 {
-    TSerialLink link;
+    SerialLink link;
     EXPECT_FALSE(link.Open("/dev/no-such-port"));
     EXPECT_EQ(link.ModuleCommandMode(true), ATMODE_UNKNOWN);
     EXPECT_FALSE(link.SendCommandWaitOK("@ATErase", true));
@@ -62,10 +62,10 @@ TEST(SerialLink, ClearReceiveDropsAnUnclaimedAnswer)
 {
     SimModule sim;
     ASSERT_TRUE(sim.Started());
-    TSerialLink link;
+    SerialLink link;
     ASSERT_TRUE(link.Open(sim.PortName));
     ASSERT_TRUE(link.Write("@AT+++\r"));
-    ASSERT_TRUE(link.WaitForLine(TSerialLink::AnswerPolls));
+    ASSERT_TRUE(link.WaitForLine(SerialLink::AnswerPolls));
     link.ClearReceive();
     EXPECT_TRUE(link.RxData().isEmpty());
     EXPECT_FALSE(link.LineReceived());

@@ -25,14 +25,14 @@ TEST_P(StatusQuery, ShowsTheButtonOnlyWhenTheRecordPasses)
 {
     SimModule sim(GetParam().simArgs);
     ASSERT_TRUE(sim.Started());
-    TSerialLink link;
+    SerialLink link;
     ASSERT_TRUE(link.Open(sim.PortName));
-    TModuleInfo info;
+    ModuleInfo info;
     info.BootloaderString = "earlier";
-    info.ModuleStatus.BootMajor = 77;
+    info.statusRecord.BootMajor = 77;
     EXPECT_EQ(ReadModuleStatus(link, info), GetParam().shown);
     if (!GetParam().shown) {
-        EXPECT_EQ(info.ModuleStatus.BootMajor, 77) << "earlier values stay";
+        EXPECT_EQ(info.statusRecord.BootMajor, 77) << "earlier values stay";
         EXPECT_EQ(info.BootloaderString, "earlier");
         EXPECT_EQ(sim.Commands(), QStringList {"@ATSTAT\\r"}) << "@ATVER not sent after a stop";
     }
@@ -61,9 +61,9 @@ TEST(StatusQuery, DecodesWhatTheModuleSentAndCutsItsName)
     SimModule sim({"--boot-version", "1.5", "--run-version", "none", "--mac", "00-1a-2b-3c-4d-0a",
                    "--crc", "1234,00ab,beef,0f0f", "--version", QString::fromLatin1(name)});
     ASSERT_TRUE(sim.Started());
-    TSerialLink link;
+    SerialLink link;
     ASSERT_TRUE(link.Open(sim.PortName));
-    TModuleInfo info;
+    ModuleInfo info;
     ASSERT_TRUE(ReadModuleStatus(link, info));
     EXPECT_EQ(info.BootloaderString, name.left(50));
     EXPECT_EQ(sim.Commands(), (QStringList {"@ATSTAT\\r", "@ATVER\\r"}));
@@ -81,13 +81,13 @@ TEST(StatusQuery, UnansweredVersionKeepsTheEarlierNameButShowsTheButton)
 {
     SimModule sim({"--fault", "ver=silent"});
     ASSERT_TRUE(sim.Started());
-    TSerialLink link;
+    SerialLink link;
     ASSERT_TRUE(link.Open(sim.PortName));
-    TModuleInfo info;
+    ModuleInfo info;
     info.BootloaderString = "earlier";
     EXPECT_TRUE(ReadModuleStatus(link, info));
     EXPECT_EQ(info.BootloaderString, "earlier");
-    EXPECT_EQ(info.ModuleStatus.BootMajor, 1);
+    EXPECT_EQ(info.statusRecord.BootMajor, 1);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ struct DecodeCase
 {
     const char *name;
     QByteArray record;
-    TStatusDecode result;
+    StatusDecode result;
 };
 
 class StatusDecoding : public ::testing::TestWithParam<DecodeCase>
@@ -34,10 +34,10 @@ class StatusDecoding : public ::testing::TestWithParam<DecodeCase>
 
 TEST_P(StatusDecoding, ChecksLengthByteAndMinimumLength)
 {
-    TModuleStatus status;
+    ModuleStatusRecord status;
     status.BootMajor = 99;
     EXPECT_EQ(DecodeStatusRecord(GetParam().record, status), GetParam().result);
-    if (GetParam().result != TStatusDecode::Ok) {
+    if (GetParam().result != StatusDecode::Ok) {
         EXPECT_EQ(status.BootMajor, 99) << "a refused record must not touch the stored values";
     }
 }
@@ -57,14 +57,14 @@ QByteArray withBadChecksum(QByteArray r)
 INSTANTIATE_TEST_SUITE_P(
     Records, StatusDecoding,
     ::testing::Values(
-        DecodeCase {"Empty", {}, TStatusDecode::Empty},
-        DecodeCase {"Normal", record(24), TStatusDecode::Ok},
-        DecodeCase {"ExactlyTwentyTwo", record(22), TStatusDecode::Ok},
-        DecodeCase {"TwentyOneIsTooShort", record(21), TStatusDecode::TooShort},
-        DecodeCase {"LengthByteTooBig", withLength(record(24), 25), TStatusDecode::LengthMismatch},
+        DecodeCase {"Empty", {}, StatusDecode::Empty},
+        DecodeCase {"Normal", record(24), StatusDecode::Ok},
+        DecodeCase {"ExactlyTwentyTwo", record(22), StatusDecode::Ok},
+        DecodeCase {"TwentyOneIsTooShort", record(21), StatusDecode::TooShort},
+        DecodeCase {"LengthByteTooBig", withLength(record(24), 25), StatusDecode::LengthMismatch},
         DecodeCase {"LengthByteTooSmall", withLength(record(24), 23),
-                    TStatusDecode::LengthMismatch},
-        DecodeCase {"BadChecksumStillDecodes", withBadChecksum(record(24)), TStatusDecode::Ok}),
+                    StatusDecode::LengthMismatch},
+        DecodeCase {"BadChecksumStillDecodes", withBadChecksum(record(24)), StatusDecode::Ok}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StatusDecoding, FieldsAtTheirOffsetsHighByteFirst)
@@ -75,8 +75,8 @@ TEST(StatusDecoding, FieldsAtTheirOffsetsHighByteFirst)
                                              "5566" // run CRC second
                                              "7788" // run CRC first
                                              "00C3");
-    TModuleStatus s;
-    ASSERT_EQ(DecodeStatusRecord(r, s), TStatusDecode::Ok);
+    ModuleStatusRecord s;
+    ASSERT_EQ(DecodeStatusRecord(r, s), StatusDecode::Ok);
     EXPECT_EQ(s.Length, 0x18);
     EXPECT_EQ(s.Reserved1, 0xAA);
     EXPECT_EQ(s.BootMajor, 1);
@@ -96,16 +96,16 @@ TEST(StatusDecoding, FieldsAtTheirOffsetsHighByteFirst)
 TEST(StatusDecoding, TwentyTwoByteRecordSharesItsLastByte)
 {
     QByteArray r = record(22);
-    TModuleStatus s;
-    ASSERT_EQ(DecodeStatusRecord(r, s), TStatusDecode::Ok);
+    ModuleStatusRecord s;
+    ASSERT_EQ(DecodeStatusRecord(r, s), StatusDecode::Ok);
     EXPECT_EQ(s.RunCrcFirst & 0xFF, s.Checksum);
 }
 
-TModuleInfo sampleInfo()
+ModuleInfo sampleInfo()
 {
-    TModuleInfo info;
+    ModuleInfo info;
     info.BootloaderString = "BL 1.5";
-    TModuleStatus &s = info.ModuleStatus;
+    ModuleStatusRecord &s = info.statusRecord;
     s.BootMajor = 1;
     s.BootMinor = 5;
     s.RunMajor = 10;
@@ -131,8 +131,8 @@ TEST(InformationText, ListsTheValuesInTheirFormats)
 
 TEST(InformationText, NoRunCodeShowsNotInstalledButKeepsItsCrc)
 {
-    TModuleInfo info = sampleInfo();
-    info.ModuleStatus.RunMarker = 0xFF;
+    ModuleInfo info = sampleInfo();
+    info.statusRecord.RunMarker = 0xFF;
     const QString text = ModuleInfoText(info);
     EXPECT_TRUE(text.contains("RUN Code Version.: Not installed.\rRUN Code CRC.: 0x0001 - 0xF00D"))
         << text.toStdString();
@@ -140,7 +140,7 @@ TEST(InformationText, NoRunCodeShowsNotInstalledButKeepsItsCrc)
 
 TEST(InformationText, BootloaderStringIsEightBitText)
 {
-    TModuleInfo info = sampleInfo();
+    ModuleInfo info = sampleInfo();
     info.BootloaderString = "Ger\xE4t";
     EXPECT_TRUE(ModuleInfoText(info).contains(QStringLiteral("Ger\u00E4t")));
 }

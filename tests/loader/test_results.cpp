@@ -53,7 +53,7 @@ TEST(ResultMessages, EveryCodeHasItsKindAndTextEndingWithTheAnswer)
          "An error was encountered while updating the I/O Firmware.\r\r"},
     };
     for (const MessageCase &c : cases) {
-        const TResultMessage m = ResultMessage(c.code, "/tmp/fw.hex", "Not \xE9OK");
+        const InstallOutcome m = ResultMessage(c.code, "/tmp/fw.hex", "Not \xE9OK");
         EXPECT_EQ(m.Kind, c.kind) << c.code;
         EXPECT_EQ(m.Text, c.text + QStringLiteral("Not \u00E9OK")) << c.code;
     }
@@ -61,7 +61,7 @@ TEST(ResultMessages, EveryCodeHasItsKindAndTextEndingWithTheAnswer)
 
 TEST(ResultMessages, PortErrorNamesTheSystemReasonBeforeTheAnswer)
 {
-    const TResultMessage m = ResultMessage(IOFW_PORT_ERROR, "fw.hex", "OK", "Input/output error");
+    const InstallOutcome m = ResultMessage(IOFW_PORT_ERROR, "fw.hex", "OK", "Input/output error");
     EXPECT_EQ(m.Kind, MessageBox::Kind::Error);
     EXPECT_EQ(m.Text,
               "An error was encountered while updating the I/O Firmware.\r\r"

@@ -24,7 +24,7 @@ class UpdateRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previous = MessageBox::SetHandler([this](Kind k, const QString &, const QString &t) {
+        previous = MessageBox::setHandler([this](Kind k, const QString &, const QString &t) {
             messages.append({k, t});
             return MessageBox::Answer::Ok;
         });
@@ -32,7 +32,7 @@ protected:
                           "TestPrefix0123456789AB"};
         check.OpenUrl = [this](const QUrl &url) { opened << url.toString(); };
     }
-    void TearDown() override { MessageBox::SetHandler(previous); }
+    void TearDown() override { MessageBox::setHandler(previous); }
 
     void answer(const QList<QByteArray> &parts, const QByteArray &date = "2024-05-01")
     {
@@ -44,7 +44,7 @@ protected:
     }
 
     LocalHttp http;
-    TUpdateCheck check;
+    UpdateCheck check;
     QList<Shown> messages;
     QStringList opened;
     MessageBox::Handler previous;
@@ -53,7 +53,7 @@ protected:
 struct VersionCase
 {
     const char *name;
-    TFileVersion running;
+    FileVersion running;
     QList<QByteArray> parts;
     QList<Shown> messages;
     QStringList fieldsAsked;

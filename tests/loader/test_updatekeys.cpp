@@ -10,7 +10,7 @@ namespace {
 
 struct KeyCase
 {
-    TVersionParts parts;
+    VersionParts parts;
     std::optional<qint32> key;
 };
 
@@ -78,7 +78,7 @@ TEST(RequestId, IsTheLowerCaseMd5OfTheText)
 
 TEST(RequestUrl, NamesHostPortPathIdAndField)
 {
-    TUpdateEndpoint e {"updates.lab.example", "8080", "/vg/", "", "TestPrefix0123456789AB"};
+    UpdateEndpoint e {"updates.lab.example", "8080", "/vg/", "", "TestPrefix0123456789AB"};
     EXPECT_EQ(RequestUrl(e, UpdateField::ReleaseDate),
               "HTTP://updates.lab.example:8080/vg/get_vg2218_fwloader_info.php"
               "?id=ece646fde64a59235f985b40e4a804a3&field=EXEReleaseDate");
@@ -86,7 +86,7 @@ TEST(RequestUrl, NamesHostPortPathIdAndField)
 
 TEST(UpdateEndpoint, BuildDefaultsStayOnAReservedName)
 {
-    const TUpdateEndpoint e = TUpdateEndpoint::FromBuild();
+    const UpdateEndpoint e = UpdateEndpoint::FromBuild();
     EXPECT_EQ(e.RequestPrefix.size(), 22);
     EXPECT_EQ(e.Port, "80");
     EXPECT_EQ(e.BasePath, "/");
@@ -98,9 +98,9 @@ TEST(UserAgent, CarriesTheWholeVersionLabel)
               "Mozilla/3.0 (compatible; VG2218-FW-LOADER v.Version 1.0.0.2)");
 }
 
-TEST(FormatVersion, FillsEachPlaceInOrderAndLeavesOtherText)
+TEST(formatVersion, FillsEachPlaceInOrderAndLeavesOtherText)
 {
-    const TFileVersion v {true, 1, 2, 3, 45};
+    const FileVersion v {true, 1, 2, 3, 45};
     EXPECT_EQ(FormatVersionParts(v, "%d.%d.%d.%d"), "1.2.3.45");
     EXPECT_EQ(FormatVersionParts(v, "%d.%d"), "1.2");
     EXPECT_EQ(FormatVersionParts(v, "v%d %s %d%%d.%d.%d.%d"), "v1 %s 2%3.45.%d.%d");
@@ -108,11 +108,11 @@ TEST(FormatVersion, FillsEachPlaceInOrderAndLeavesOtherText)
 
 TEST(GetFileVersion, OnlyTheProgramItselfHasAVersion)
 {
-    const TFileVersion own = GetFileVersion(QCoreApplication::applicationFilePath());
-    EXPECT_EQ(own.Valid, AppFileVersion().Valid);
+    const FileVersion own = GetFileVersion(QCoreApplication::applicationFilePath());
+    EXPECT_EQ(own.valid, appFileVersion().valid);
     EXPECT_EQ(FormatFileVersion(QCoreApplication::applicationFilePath(), "%d.%d.%d.%d"),
-              FormatVersion(AppFileVersion(), true));
-    EXPECT_FALSE(GetFileVersion("/bin/sh").Valid);
+              formatVersion(appFileVersion(), true));
+    EXPECT_FALSE(GetFileVersion("/bin/sh").valid);
     EXPECT_EQ(FormatFileVersion("/bin/sh", "%d.%d.%d.%d"), "");
 }
 

@@ -1,5 +1,5 @@
 #include "LocalHttp.h"
-#include "Main.h"
+#include "LoaderWindow.h"
 #include "MessageBox.h"
 #include "SimModule.h"
 #include "Wait.h"
@@ -35,17 +35,17 @@ const QString NotAvailable = QStringLiteral(
 
 QString connectedInfo(const QString &bootloader)
 {
-    return MessageBox::DisplayText(
+    return MessageBox::displayText(
         QStringLiteral("Connected using %1.\rSelect a file and press start to update the firmware.")
             .arg(bootloader));
 }
 
-class LoaderWindow : public ::testing::Test
+class LoaderWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        previous = MessageBox::SetHandler([this](Kind k, const QString &, const QString &t) {
+        previous = MessageBox::setHandler([this](Kind k, const QString &, const QString &t) {
             messages.append({k, t});
             return MessageBox::Answer::Ok;
         });
@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         frm.CP.Close();
-        MessageBox::SetHandler(previous);
+        MessageBox::setHandler(previous);
     }
 
     void connectTo(const QString &port)
@@ -109,7 +109,7 @@ protected:
         EXPECT_TRUE(frm.imgInfo->isHidden());
         EXPECT_FALSE(frm.CP.IsOpen());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the normal cursor is back";
-        EXPECT_TRUE(Wait::Until([this] { return !frm.tmrSpin.isActive(); }, 300));
+        EXPECT_TRUE(Wait::until([this] { return !frm.tmrSpin.isActive(); }, 300));
         EXPECT_EQ(visibleFrame(), 1);
     }
 
@@ -126,15 +126,15 @@ protected:
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
-    TfrmMain::TPortList ports;
-    TfrmMain frm;
+    ::LoaderWindow::PortList ports;
+    ::LoaderWindow frm;
     QTemporaryDir dir;
     QList<Shown> messages;
     QStringList opened;
     MessageBox::Handler previous;
 };
 
-TEST_F(LoaderWindow, SpinnerTurnsFourteenTicksAndStopsOnlyOnTheRestFrame)
+TEST_F(LoaderWindowTest, SpinnerTurnsFourteenTicksAndStopsOnlyOnTheRestFrame)
 {
     EXPECT_EQ(visibleFrame(), 1);
     frm.tmrSpin.start();
@@ -164,7 +164,7 @@ TEST_F(LoaderWindow, SpinnerTurnsFourteenTicksAndStopsOnlyOnTheRestFrame)
     EXPECT_EQ(visibleFrame(), 1);
 }
 
-TEST_F(LoaderWindow, StartsNotConnectedWithSortedPortsAndConnectDisabled)
+TEST_F(LoaderWindowTest, StartsNotConnectedWithSortedPortsAndConnectDisabled)
 {
     ports = {{"COM1", "Built-in"}, {"COM10", "FT232R USB UART (FTDI)"}, {"COM2", ""}};
     frm.btnRefreshClick();
@@ -203,7 +203,7 @@ struct RefusalCase
     friend void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class ConnectRefused : public LoaderWindow, public ::testing::WithParamInterface<RefusalCase>
+class ConnectRefused : public LoaderWindowTest, public ::testing::WithParamInterface<RefusalCase>
 {
 };
 
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase {"module_refuses", {"--fault", "enter=notok"}, NoResponce}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(LoaderWindow, AFailedStatusQueryStillConnects)
+TEST_F(LoaderWindowTest, AFailedStatusQueryStillConnects)
 {
     SimModule sim({"--fault", "stat=badlen"});
     ASSERT_TRUE(sim.Started());
@@ -245,7 +245,7 @@ TEST_F(LoaderWindow, AFailedStatusQueryStillConnects)
     EXPECT_EQ(frm.lblInfo->text(), connectedInfo(""));
 }
 
-TEST_F(LoaderWindow, ConnectShowsTheModuleAndDisconnectSendsNothing)
+TEST_F(LoaderWindowTest, ConnectShowsTheModuleAndDisconnectSendsNothing)
 {
     SimModule sim;
     ASSERT_TRUE(sim.Started());
@@ -267,11 +267,11 @@ TEST_F(LoaderWindow, ConnectShowsTheModuleAndDisconnectSendsNothing)
     frm.btnOpenClick();
     expectNotConnected();
     EXPECT_EQ(frm.lblInfo->text(), connectedInfo("VG2218 Bootloader 1.5")) << "kept";
-    Wait::Passes(5);
+    Wait::processFor(5);
     EXPECT_EQ(sim.Commands(), sent);
 }
 
-TEST_F(LoaderWindow, StartFollowsTheFileChosenInTheDialog)
+TEST_F(LoaderWindowTest, StartFollowsTheFileChosenInTheDialog)
 {
     const QString file = writeFirmware(SampleImage(2));
     frm.editFilename->setText(file);
@@ -286,7 +286,7 @@ TEST_F(LoaderWindow, StartFollowsTheFileChosenInTheDialog)
     EXPECT_FALSE(frm.btnNext->isEnabled());
 }
 
-TEST_F(LoaderWindow, AFullRunEndsWithItsMessageAndThePortClosed)
+TEST_F(LoaderWindowTest, AFullRunEndsWithItsMessageAndThePortClosed)
 {
     SimModule sim;
     ASSERT_TRUE(sim.Started());
@@ -311,12 +311,12 @@ TEST_F(LoaderWindow, AFullRunEndsWithItsMessageAndThePortClosed)
     EXPECT_TRUE(frm.imgInfo->isHidden());
     EXPECT_EQ(frm.pnlStatus->text(), "Done.");
     EXPECT_EQ(frm.progressBar->value(), 0);
-    EXPECT_TRUE(Wait::Until([this] { return !frm.tmrSpin.isActive(); }, 300));
+    EXPECT_TRUE(Wait::until([this] { return !frm.tmrSpin.isActive(); }, 300));
     EXPECT_EQ(visibleFrame(), 1);
     EXPECT_EQ(sim.Image(), image);
 }
 
-TEST_F(LoaderWindow, BannerDoubleClickOpensTheWebSite)
+TEST_F(LoaderWindowTest, BannerDoubleClickOpensTheWebSite)
 {
     QTest::mouseDClick(frm.imgLogo, Qt::LeftButton, {}, QPoint(300, 40));
     QTest::mouseDClick(frm.imgSpin[0], Qt::RightButton, {}, QPoint(30, 40));
@@ -324,7 +324,7 @@ TEST_F(LoaderWindow, BannerDoubleClickOpensTheWebSite)
     EXPECT_TRUE(frm.WebSite().startsWith("http://"));
 }
 
-TEST_F(LoaderWindow, TheUpdateLinkIsDisabledWhileACheckRuns)
+TEST_F(LoaderWindowTest, TheUpdateLinkIsDisabledWhileACheckRuns)
 {
     LocalHttp http;
     http.Bodies = {{"EXEVerMajor", "99"},

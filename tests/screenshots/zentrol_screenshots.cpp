@@ -1,16 +1,16 @@
 // Takes PNG pictures of Zentrol's windows against simulated instruments:
 //   zentrol_screenshots OUTPUT_DIR INSTRUMENT_FILE
 // It runs inside the lab (scripts/screenshots.sh), on a virtual X display.
-#include "About.h"
-#include "DebugForm.h"
+#include "AboutDialog.h"
+#include "DebugLogWindow.h"
 #include "LabSim.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "MessageBox.h"
-#include "NetFinderUnit.h"
-#include "NetworkDevicesForm.h"
-#include "NetworkForm.h"
-#include "NetworkPass.h"
-#include "Options.h"
+#include "InstrumentLink.h"
+#include "InstrumentListDialog.h"
+#include "NetworkConfigDialog.h"
+#include "LoginDialog.h"
+#include "OptionsDialog.h"
 #include "Program.h"
 #include "Wait.h"
 #include "WindowTestKit.h"
@@ -34,7 +34,7 @@ void shoot(QWidget *w, const char *name)
 {
     w->show();
     w->raise();
-    Wait::Passes(15); // let the window system map and paint it
+    Wait::processFor(15); // let the window system map and paint it
     const QString path = g_out + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     if (w->grab().save(path))
         std::printf("%s\n", qPrintable(path));
@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     // Message boxes are answered at once; the pictures are of the windows.
-    MessageBox::SetHandler([](MessageBox::Kind, const QString &, const QString &) {
+    MessageBox::setHandler([](MessageBox::Kind, const QString &, const QString &) {
         return MessageBox::Answer::Ok;
     });
     CreateProgram();
@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
     shoot(frmOptions, "options");
     frmOptions->hide();
     frmAbout->show();
-    Wait::Until([] { return !frmAbout->lblSpeed->text().isEmpty(); }, 300);
+    Wait::until([] { return !frmAbout->lblSpeed->text().isEmpty(); }, 300);
     shoot(frmAbout, "about");
     frmAbout->hide();
 

@@ -33,7 +33,7 @@ bool LabSim::Start(const QString &iniText, const QStringList &extraArgs)
         << QStringLiteral("--log") << LogPath() << extraArgs;
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(cmd.takeFirst(), cmd);
-    const bool ready = Wait::Until(
+    const bool ready = Wait::until(
         [this] {
             m_output += QString::fromLocal8Bit(m_process.readAll());
             return m_output.contains(QLatin1String("ready"))
@@ -86,10 +86,10 @@ QByteArray LabSim::Received(const QString &section) const
     return out;
 }
 
-TReply LabSim::Entry(const QString &ip, const QByteArray &user, const QByteArray &password,
+InstrumentEntry LabSim::Entry(const QString &ip, const QByteArray &user, const QByteArray &password,
                      int telnetPort)
 {
-    TReply entry;
+    InstrumentEntry entry;
     Discovery::ParseQuad(ip, entry.IP);
     entry.TelnetPort = telnetPort;
     entry.UserName = user;

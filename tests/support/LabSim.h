@@ -23,7 +23,7 @@ public:
     // Runs a command on the instrument side (for addresses), returns its exit code.
     static int InstExec(const QStringList &command);
     // A table entry for the instrument at ip, as discovery would give it, with its login.
-    static TReply Entry(const QString &ip, const QByteArray &user, const QByteArray &password,
+    static InstrumentEntry Entry(const QString &ip, const QByteArray &user, const QByteArray &password,
                         int telnetPort = 23);
     // Gives the instrument side an address, so that a simulated instrument is reachable.
     static void AddAddress(const QString &cidr, const QString &device);

@@ -7,7 +7,7 @@ namespace {
 SimInstrument defaults(int n)
 {
     SimInstrument s;
-    TReply &r = s.Identity;
+    InstrumentEntry &r = s.Identity;
     r.Kind = Discovery::ReplyType;
     r.MAC = {0x00, 0x0A, 0x1B, static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
              static_cast<uint8_t>(n)};
@@ -47,7 +47,7 @@ bool LoadSimConfig(const QString &path, SimConfig &config, QString &error)
             continue;
         SimInstrument s = defaults(++n);
         s.Section = QString::fromLatin1(name);
-        TReply &r = s.Identity;
+        InstrumentEntry &r = s.Identity;
         auto get = [&](const char *key, const char *def = nullptr) -> QByteArray {
             const char *v = ini.GetValue(sec.pItem, key, def);
             return v ? QByteArray(v) : QByteArray();

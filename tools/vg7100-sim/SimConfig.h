@@ -30,7 +30,7 @@ struct SimConfigFaults
 struct SimInstrument
 {
     QString Section;
-    TReply Identity;            // what the discovery reply carries
+    InstrumentEntry Identity;            // what the discovery reply carries
     QByteArray User = "admin";
     QByteArray Password = "admin";
     QString Interface;          // answer only queries arriving here; empty: any

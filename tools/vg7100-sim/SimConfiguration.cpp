@@ -17,7 +17,7 @@ SimConfigurator::SimConfigurator(SimConfig &config, SimDiscovery &discovery,
 
 void SimConfigurator::Received(const QNetworkDatagram &datagram)
 {
-    Config::TConfigRequest request;
+    Config::ConfigRequest request;
     if (!Config::ParseRequest(datagram.data(), request))
         return;
     for (size_t i = 0; i < m_config.Instruments.size(); ++i) {
@@ -33,7 +33,7 @@ void SimConfigurator::Received(const QNetworkDatagram &datagram)
     }
 }
 
-int SimConfigurator::judge(size_t index, const Config::TConfigRequest &request) const
+int SimConfigurator::judge(size_t index, const Config::ConfigRequest &request) const
 {
     const SimInstrument &s = m_config.Instruments[index];
     if (s.Config.Result >= 0)
@@ -45,7 +45,7 @@ int SimConfigurator::judge(size_t index, const Config::TConfigRequest &request) 
     return Config::Accepted;
 }
 
-void SimConfigurator::acknowledge(size_t index, const Config::TConfigRequest &request, int result,
+void SimConfigurator::acknowledge(size_t index, const Config::ConfigRequest &request, int result,
                                   const QNetworkDatagram &datagram)
 {
     const SimInstrument &s = m_config.Instruments[index];
@@ -61,12 +61,12 @@ void SimConfigurator::acknowledge(size_t index, const Config::TConfigRequest &re
     m_discovery.Send(s, ack, datagram);
 }
 
-void SimConfigurator::apply(size_t index, const Config::TConfigRequest &request)
+void SimConfigurator::apply(size_t index, const Config::ConfigRequest &request)
 {
     m_config.Instruments[index].Reinitialising = true;
     QTimer::singleShot(m_config.Instruments[index].ReinitMs, this, [this, index, request] {
         SimInstrument &s = m_config.Instruments[index];
-        TReply &r = s.Identity;
+        InstrumentEntry &r = s.Identity;
         // Empty text fields leave a setting as it is; the dialog sends the user name and the
         // password only when they are to change.
         if (!request.Name.isEmpty())

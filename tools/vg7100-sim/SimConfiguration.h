@@ -9,7 +9,7 @@ class QNetworkDatagram;
 class SimDiscovery;
 class SimTelnetServer;
 namespace Config {
-struct TConfigRequest;
+struct ConfigRequest;
 }
 
 // The configuration requests of the simulated instruments: judges each request addressed to
@@ -25,10 +25,10 @@ public:
     void Received(const QNetworkDatagram &datagram);
 
 private:
-    int judge(size_t index, const Config::TConfigRequest &request) const;
-    void acknowledge(size_t index, const Config::TConfigRequest &request, int result,
+    int judge(size_t index, const Config::ConfigRequest &request) const;
+    void acknowledge(size_t index, const Config::ConfigRequest &request, int result,
                      const QNetworkDatagram &datagram);
-    void apply(size_t index, const Config::TConfigRequest &request);
+    void apply(size_t index, const Config::ConfigRequest &request);
 
     SimConfig &m_config;
     SimDiscovery &m_discovery;

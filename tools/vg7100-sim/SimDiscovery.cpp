@@ -79,7 +79,7 @@ void SimDiscovery::answerQuery(const QNetworkDatagram &query)
             Send(s, garbage(g, id), query);
         if (s.Discovery.Silent)
             continue;
-        TReply r = s.Identity;
+        InstrumentEntry r = s.Identity;
         r.EchoedId = {static_cast<uint8_t>(id[0]), static_cast<uint8_t>(id[1])};
         QByteArray reply = Discovery::EncodeReply(r);
         if (s.Discovery.TruncateAt > 0)

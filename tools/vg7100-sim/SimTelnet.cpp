@@ -78,9 +78,9 @@ public:
         , m_faults(faults)
         , m_log(log)
     {
-        m_codec = std::make_unique<TTelnetCodec>(
-            TTelnetCodec::Role::Server,
-            TTelnetCodec::Callbacks{[this](const QByteArray &text) { received(text); },
+        m_codec = std::make_unique<TelnetCodec>(
+            TelnetCodec::Role::Server,
+            TelnetCodec::Callbacks{[this](const QByteArray &text) { received(text); },
                                     [this](const QByteArray &bytes) {
                                         if (m_socket)
                                             m_socket->write(bytes);
@@ -244,7 +244,7 @@ private:
     SimTelnetServer *m_server;
     SimTelnetFaults m_faults;
     SimReceiveLog *m_log;
-    std::unique_ptr<TTelnetCodec> m_codec;
+    std::unique_ptr<TelnetCodec> m_codec;
     Phase m_phase = Phase::User;
     QByteArray m_user;
     QByteArray m_line;
@@ -265,7 +265,7 @@ SimTelnetServer::SimTelnetServer(const SimInstrument &instrument, SimReceiveLog 
 bool SimTelnetServer::Listen(QString &error)
 {
     m_server = new QTcpServer(this);
-    const TReply &r = m_instrument.Identity;
+    const InstrumentEntry &r = m_instrument.Identity;
     const QHostAddress address(QString::fromLatin1(Discovery::DottedQuad(r.IP).toLatin1()));
     if (!m_server->listen(address, static_cast<quint16>(r.TelnetPort))) {
         error = m_server->errorString();
@@ -299,7 +299,7 @@ bool SimTelnetServer::Reconfigure(const SimInstrument &instrument, bool takeAddr
     if (Listen(error) || !takeAddress || instrument.Interface.isEmpty())
         return m_server && m_server->isListening();
     // The instrument took an address its segment does not have yet: give it to the segment.
-    const TReply &r = instrument.Identity;
+    const InstrumentEntry &r = instrument.Identity;
     QProcess::execute(QStringLiteral("ip"),
                       {QStringLiteral("addr"), QStringLiteral("add"),
                        QStringLiteral("%1/%2").arg(Discovery::DottedQuad(r.IP)).arg(prefixLength(r.SubnetMask)),

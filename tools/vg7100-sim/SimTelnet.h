@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SimConfig.h"
-#include "TelnetProtocol.h"
+#include "TelnetCodec.h"
 
 #include <QObject>
 #include <QPointer>

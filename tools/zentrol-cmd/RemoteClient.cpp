@@ -8,14 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool TRemoteClient::fail(Failure failure, const QString &why)
+bool RemoteClient::fail(Failure failure, const QString &why)
 {
     m_failure = failure;
     m_error = why;
     return false;
 }
 
-bool TRemoteClient::Open(const QString &path)
+bool RemoteClient::Open(const QString &path)
 {
     const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
     const QString socketPath = path.isEmpty() ? Remote::SocketPath(xdg, ::geteuid()) : path;
@@ -44,7 +44,7 @@ bool TRemoteClient::Open(const QString &path)
     return serverIsOwnUser();
 }
 
-bool TRemoteClient::serverIsOwnUser()
+bool RemoteClient::serverIsOwnUser()
 {
     struct ucred cred
     {
@@ -61,7 +61,7 @@ bool TRemoteClient::serverIsOwnUser()
                     .arg(cred.uid));
 }
 
-std::optional<Remote::Reply> TRemoteClient::Ask(const QByteArray &text, int timeoutMs)
+std::optional<Remote::Reply> RemoteClient::Ask(const QByteArray &text, int timeoutMs)
 {
     if (m_socket.state() != QLocalSocket::ConnectedState) {
         fail(Failure::Broken, QStringLiteral("not connected to Zentrol"));

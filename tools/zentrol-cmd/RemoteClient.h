@@ -9,7 +9,7 @@
 // The client side of the remote-control socket: finds a running Zentrol of the same user and
 // asks it one command text at a time. It blocks; it is meant for a command-line program (or a
 // thread of its own).
-class TRemoteClient
+class RemoteClient
 {
 public:
     enum class Failure { None, NotRunning, NotTrusted, Broken };
@@ -29,7 +29,7 @@ private:
     bool serverIsOwnUser();
 
     QLocalSocket m_socket;
-    Remote::TReplyReader m_reader;
+    Remote::ReplyReader m_reader;
     Failure m_failure = Failure::None;
     QString m_error;
 };

@@ -208,7 +208,7 @@ int failure(const Options &o, Remote::Command command, uint32_t code)
 
 int run(const Options &o, const QByteArray &text)
 {
-    TRemoteClient client;
+    RemoteClient client;
     if (!client.Open())
         return say(Unreachable, client.ErrorString());
     const Remote::Command command = Remote::Recognise(text);

@@ -2,9 +2,9 @@
 // recorded instead of sent; the exchange on the wire has its lab test.
 #include "ConfigProtocol.h"
 #include "MessageBox.h"
-#include "NetFinderUnit.h"
-#include "NetworkForm.h"
-#include "NetworkPass.h"
+#include "InstrumentLink.h"
+#include "NetworkConfigDialog.h"
+#include "LoginDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,9 +22,9 @@ struct Shown
     QString text;
 };
 
-TReply instrument(uint8_t state, uint8_t dhcp)
+InstrumentEntry instrument(uint8_t state, uint8_t dhcp)
 {
-    TReply r;
+    InstrumentEntry r;
     r.MAC = {0x00, 0x0A, 0x1B, 0x71, 0x00, 0x0A};
     r.IP = {192, 168, 10, 31};
     r.SubnetMask = {255, 255, 255, 0};
@@ -41,8 +41,8 @@ class ConfigDialog : public ::testing::Test
 protected:
     void SetUp() override
     {
-        frmEthPass = new TfrmEthPass;
-        dialog = new TfrmEthConfig;
+        frmEthPass = new LoginDialog;
+        dialog = new NetworkConfigDialog;
         finder.Replies = {instrument(1, 0), instrument(0, 1)};
         finder.Replies[1].MAC[5] = 0x0B;
         dialog->SetFinder(&finder);
@@ -54,7 +54,7 @@ protected:
                 *error = sendError;
             return sendError.isEmpty();
         });
-        previous = MessageBox::SetHandler(
+        previous = MessageBox::setHandler(
             [this](MessageBox::Kind kind, const QString &, const QString &text) {
                 shown.push_back({kind, text});
                 return answers.isEmpty() ? MessageBox::Answer::Yes : answers.takeFirst();
@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        MessageBox::SetHandler(previous);
+        MessageBox::setHandler(previous);
         delete dialog;
         delete frmEthPass;
         frmEthPass = nullptr;
@@ -95,8 +95,8 @@ protected:
         (ok ? frmEthPass->btnOK : frmEthPass->btnCancel)->click();
     }
 
-    TNetFinder finder;
-    TfrmEthConfig *dialog = nullptr;
+    InstrumentLink finder;
+    NetworkConfigDialog *dialog = nullptr;
     int row = 0;
     QList<QByteArray> sent;
     QList<int> sentTo;
@@ -185,7 +185,7 @@ TEST_F(ConfigDialog, SendsTheBoxesAndTheLoginAsOneRequest)
     EXPECT_TRUE(loginShown);
     EXPECT_TRUE(stillOpenAfterOK);
 
-    Config::TConfigRequest expected;
+    Config::ConfigRequest expected;
     expected.Id = finder.ConfigId;
     expected.MAC = finder.Replies[1].MAC;
     expected.LoginUser = "admin";
@@ -205,7 +205,7 @@ struct StopCase
     const char *what;
     int row;
     QList<MessageBox::Answer> answers;
-    std::function<void(TfrmEthConfig *)> edit;
+    std::function<void(NetworkConfigDialog *)> edit;
     QStringList messages;
     bool idReplaced;
     bool loginOk = true;
@@ -233,7 +233,7 @@ TEST_P(ConfigDialogStops, EachCheckStopsWithItsMessage)
 
 namespace {
 using A = MessageBox::Answer;
-void setBox(TfrmEthConfig *d, int box, const char *text)
+void setBox(NetworkConfigDialog *d, int box, const char *text)
 {
     d->OctetBoxes()[size_t(box)]->setText(text);
 }
@@ -242,17 +242,17 @@ void setBox(TfrmEthConfig *d, int box, const char *text)
 INSTANTIATE_TEST_SUITE_P(
     InOrder, ConfigDialogStops,
     ::testing::Values(
-        StopCase {"session active, No", 0, {A::No}, [](TfrmEthConfig *) {}, {kActive}, false},
+        StopCase {"session active, No", 0, {A::No}, [](NetworkConfigDialog *) {}, {kActive}, false},
         StopCase {"user change, No",
                   0,
                   {A::Yes, A::No},
-                  [](TfrmEthConfig *d) { d->txtUser->setText("x"); },
+                  [](NetworkConfigDialog *d) { d->txtUser->setText("x"); },
                   {kActive, kUser},
                   false},
         StopCase {"passwords differ",
                   1,
                   {},
-                  [](TfrmEthConfig *d) {
+                  [](NetworkConfigDialog *d) {
                       d->txtPass1->setText("a");
                       d->txtPass2->setText("A");
                   },
@@ -261,39 +261,39 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase {"octet 256 is illegal, not a crash",
                   1,
                   {},
-                  [](TfrmEthConfig *d) {
+                  [](NetworkConfigDialog *d) {
                       d->chkDHCP->setChecked(false);
                       setBox(d, 3, "256");
                   },
                   {kIllegal},
                   true},
         StopCase {
-            "octet 1.5", 1, {}, [](TfrmEthConfig *d) { setBox(d, 5, "1.5"); }, {kIllegal}, true},
+            "octet 1.5", 1, {}, [](NetworkConfigDialog *d) { setBox(d, 5, "1.5"); }, {kIllegal}, true},
         StopCase {"empty octet even with DHCP",
                   1,
                   {},
-                  [](TfrmEthConfig *d) { setBox(d, 11, ""); },
+                  [](NetworkConfigDialog *d) { setBox(d, 11, ""); },
                   {kIllegal},
                   true},
         StopCase {"port 0",
                   1,
                   {},
-                  [](TfrmEthConfig *d) { d->txtTelnetPort->setText("0"); },
+                  [](NetworkConfigDialog *d) { d->txtTelnetPort->setText("0"); },
                   {kIllegal},
                   true},
         StopCase {"port 65536",
                   1,
                   {},
-                  [](TfrmEthConfig *d) { d->txtTelnetPort->setText("65536"); },
+                  [](NetworkConfigDialog *d) { d->txtTelnetPort->setText("65536"); },
                   {kIllegal},
                   true},
         StopCase {"port abc",
                   1,
                   {},
-                  [](TfrmEthConfig *d) { d->txtTelnetPort->setText("abc"); },
+                  [](NetworkConfigDialog *d) { d->txtTelnetPort->setText("abc"); },
                   {kIllegal},
                   true},
-        StopCase {"login cancelled", 1, {}, [](TfrmEthConfig *) {}, {}, true, false}),
+        StopCase {"login cancelled", 1, {}, [](NetworkConfigDialog *) {}, {}, true, false}),
     [](const auto &info) {
         std::string n = info.param.what;
         std::replace_if(
@@ -343,7 +343,7 @@ TEST_F(ConfigDialog, AcceptanceEmptiesTheTableAndDisablesTheButtons)
 {
     row = 1;
     int tableChanges = 0;
-    QObject::connect(&finder, &TNetFinder::TableChanged, [&] { ++tableChanges; });
+    QObject::connect(&finder, &InstrumentLink::TableChanged, [&] { ++tableChanges; });
     EXPECT_EQ(Run([] {}, true, [&] { emit finder.ConfigurationAnswered(1); }), 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, MessageBox::Kind::Information);

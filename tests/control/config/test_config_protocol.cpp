@@ -13,9 +13,9 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
-TConfigRequest fixedAddress()
+ConfigRequest fixedAddress()
 {
-    TConfigRequest r;
+    ConfigRequest r;
     r.Id = 0xA7C3;
     r.MAC = {0x00, 0x0A, 0x1B, 0xFF, 0x03, 0x9C};
     r.LoginUser = "admin";
@@ -44,7 +44,7 @@ TEST(ConfigRequest, FixedAddressIsWrittenFieldByField)
 
 TEST(ConfigRequest, DhcpOverridesEveryAddressOctetButNotThePort)
 {
-    TConfigRequest r = fixedAddress();
+    ConfigRequest r = fixedAddress();
     r.DHCP = true;
     r.TelnetPort = 2323;
     EXPECT_EQ(BuildRequest(r).mid(106), QByteArray(13, char(0xFF)) + hex("0913"));
@@ -53,7 +53,7 @@ TEST(ConfigRequest, DhcpOverridesEveryAddressOctetButNotThePort)
 struct FieldCase
 {
     const char *what;
-    void (*change)(TConfigRequest &);
+    void (*change)(ConfigRequest &);
     int at;
     QByteArray bytes;
 };
@@ -64,7 +64,7 @@ class ConfigRequestFields : public ::testing::TestWithParam<FieldCase>
 
 TEST_P(ConfigRequestFields, Bytes)
 {
-    TConfigRequest r = fixedAddress();
+    ConfigRequest r = fixedAddress();
     GetParam().change(r);
     const QByteArray d = BuildRequest(r);
     ASSERT_EQ(d.size(), 121);
@@ -74,30 +74,30 @@ TEST_P(ConfigRequestFields, Bytes)
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, ConfigRequestFields,
     ::testing::Values(
-        FieldCase {"port 65535", [](TConfigRequest &r) { r.TelnetPort = 65535; }, 119, hex("FFFF")},
-        FieldCase {"port 1", [](TConfigRequest &r) { r.TelnetPort = 1; }, 119, hex("0001")},
+        FieldCase {"port 65535", [](ConfigRequest &r) { r.TelnetPort = 65535; }, 119, hex("FFFF")},
+        FieldCase {"port 1", [](ConfigRequest &r) { r.TelnetPort = 1; }, 119, hex("0001")},
         FieldCase {"name of exactly 32 has no zero",
-                   [](TConfigRequest &r) { r.Name = QByteArray(32, 'N'); }, 42,
+                   [](ConfigRequest &r) { r.Name = QByteArray(32, 'N'); }, 42,
                    QByteArray(32, 'N') + char(0)}, // byte 74: the (empty) user field follows
-        FieldCase {"longer name is cut", [](TConfigRequest &r) { r.Name = QByteArray(40, 'x'); },
+        FieldCase {"longer name is cut", [](ConfigRequest &r) { r.Name = QByteArray(40, 'x'); },
                    42, QByteArray(32, 'x') + char(0)},
-        FieldCase {"empty name", [](TConfigRequest &r) { r.Name.clear(); }, 42,
+        FieldCase {"empty name", [](ConfigRequest &r) { r.Name.clear(); }, 42,
                    QByteArray(32, '\0')},
-        FieldCase {"user of 16", [](TConfigRequest &r) { r.User = "abcdefghijklmnop"; }, 74,
+        FieldCase {"user of 16", [](ConfigRequest &r) { r.User = "abcdefghijklmnop"; }, 74,
                    QByteArray("abcdefghijklmnop") + char(0)},
-        FieldCase {"new password", [](TConfigRequest &r) { r.Password = "secret"; }, 90,
+        FieldCase {"new password", [](ConfigRequest &r) { r.Password = "secret"; }, 90,
                    QByteArray("secret") + QByteArray(10, '\0')},
-        FieldCase {"disabled, empty password", [](TConfigRequest &r) { r.DisablePassword = true; },
+        FieldCase {"disabled, empty password", [](ConfigRequest &r) { r.DisablePassword = true; },
                    90, hex("01") + QByteArray(15, '\0') + char(0)},
         FieldCase {"disabled keeps 15 characters",
-                   [](TConfigRequest &r) {
+                   [](ConfigRequest &r) {
                        r.DisablePassword = true;
                        r.Password = "0123456789abcdef";
                    },
                    90, hex("01") + "0123456789abcde" + char(0)},
-        FieldCase {"8-bit characters are bytes", [](TConfigRequest &r) { r.Name = "Caf\xE9"; }, 42,
+        FieldCase {"8-bit characters are bytes", [](ConfigRequest &r) { r.Name = "Caf\xE9"; }, 42,
                    hex("436166E900")},
-        FieldCase {"id 0", [](TConfigRequest &r) { r.Id = 0; }, 0, hex("30010000")}),
+        FieldCase {"id 0", [](ConfigRequest &r) { r.Id = 0; }, 0, hex("30010000")}),
     [](const auto &info) {
         std::string n = info.param.what;
         std::replace_if(
@@ -107,11 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConfigRequest, RoundTripsThroughTheParser)
 {
-    TConfigRequest r = fixedAddress();
+    ConfigRequest r = fixedAddress();
     r.User = "operator";
     r.Password = "pw";
     r.DisablePassword = true;
-    TConfigRequest back;
+    ConfigRequest back;
     ASSERT_TRUE(ParseRequest(BuildRequest(r), back));
     EXPECT_EQ(back.Id, r.Id);
     EXPECT_EQ(back.MAC, r.MAC);

@@ -3,9 +3,9 @@
 #include "ConfigProtocol.h"
 #include "LabSim.h"
 #include "MessageBox.h"
-#include "NetFinderUnit.h"
-#include "NetworkForm.h"
-#include "NetworkPass.h"
+#include "InstrumentLink.h"
+#include "NetworkConfigDialog.h"
+#include "LoginDialog.h"
 #include "Wait.h"
 
 #include <QApplication>
@@ -35,12 +35,12 @@ protected:
             GTEST_SKIP() << "not inside the lab";
         for (int host = 31; host <= 39; ++host)
             LabSim::AddAddress(QStringLiteral("192.168.10.%1/24").arg(host), "sa0");
-        frmEthPass = new TfrmEthPass;
-        dialog = new TfrmEthConfig;
+        frmEthPass = new LoginDialog;
+        dialog = new NetworkConfigDialog;
         dialog->SetFinder(&finder);
         dialog->SetRowSource([this] { return row; });
         finder.SetSelectedRowSource([this] { return row; });
-        previous = MessageBox::SetHandler(
+        previous = MessageBox::setHandler(
             [this](MessageBox::Kind, const QString &, const QString &text) {
                 shown << text;
                 return MessageBox::Answer::Yes;
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        MessageBox::SetHandler(previous);
+        MessageBox::setHandler(previous);
         delete dialog;
         delete frmEthPass;
         frmEthPass = nullptr;
@@ -93,8 +93,8 @@ protected:
     }
 
     LabSim sim;
-    TNetFinder finder;
-    TfrmEthConfig *dialog = nullptr;
+    InstrumentLink finder;
+    NetworkConfigDialog *dialog = nullptr;
     int row = -1;
     QStringList shown;
     bool stillOpen = false;
@@ -128,7 +128,7 @@ TEST_F(LabConfig, AnAcceptedConfigurationMovesTheInstrument)
     EXPECT_FALSE(dialog->btnCancel->isEnabled());
 
     // During the reinitialisation the instrument is gone; then it answers at its new address.
-    Wait::Passes(150);
+    Wait::processFor(150);
     ASSERT_TRUE(finder.Search());
     ASSERT_TRUE(Select("Studio Moved")) << "instruments found: " << finder.Replies.size();
     EXPECT_EQ(finder.GetIPAddress(row), QString("192.168.10.41"));
@@ -176,7 +176,7 @@ TEST_F(LabConfig, RefusalsWrongLoginsAndActiveSessionsEachTellTheirMessage)
         ASSERT_TRUE(Select(c.name));
         EXPECT_EQ(Configure([] {}, "admin", c.password), c.result) << c.name;
         EXPECT_FALSE(stillOpen) << c.name;
-        const Config::TResultReport report = Config::ReportFor(c.result);
+        const Config::ResultReport report = Config::ReportFor(c.result);
         ASSERT_EQ(shown.size(), report.Show ? 2 : 1) << c.name;
         if (report.Show) {
             EXPECT_EQ(shown[1], report.Text) << c.name;
@@ -194,7 +194,7 @@ TEST_F(LabConfig, AnswersThatDoNotMatchAreDroppedAndCancelClosesSilently)
                           + instrument("silent", "192.168.10.31", 31, "config_fault=silent")));
     ASSERT_TRUE(finder.Search());
     int answered = 0;
-    QObject::connect(&finder, &TNetFinder::AcknowledgementReceived, [&] { ++answered; });
+    QObject::connect(&finder, &InstrumentLink::AcknowledgementReceived, [&] { ++answered; });
     for (const char *name : {"othermac", "earlier", "short", "silent"}) {
         shown.clear();
         ASSERT_TRUE(Select(name));
@@ -208,7 +208,7 @@ TEST_F(LabConfig, AnswersThatDoNotMatchAreDroppedAndCancelClosesSilently)
 
     // A matching acknowledgement with no dialog waiting finds nobody.
     int results = 0;
-    QObject::connect(&finder, &TNetFinder::ConfigurationAnswered, [&] { ++results; });
+    QObject::connect(&finder, &InstrumentLink::ConfigurationAnswered, [&] { ++results; });
     finder.UDPRead(Config::BuildAck(finder.ConfigId, finder.Replies[size_t(row)].MAC, 1));
     EXPECT_EQ(results, 0);
 }

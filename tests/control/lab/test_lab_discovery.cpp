@@ -1,6 +1,6 @@
-// End to end in the lab: TNetFinder searching simulated instruments on two segments.
+// End to end in the lab: InstrumentLink searching simulated instruments on two segments.
 #include "LabSim.h"
-#include "NetFinderUnit.h"
+#include "InstrumentLink.h"
 
 #include <QNetworkInterface>
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ TEST_F(LabDiscovery, FindsEachInstrumentOnceOnEveryInterfaceInOrderOfArrival)
 {
     LabSim sim;
     ASSERT_TRUE(sim.Start(kInstruments)) << sim.Output().toStdString();
-    TNetFinder finder;
+    InstrumentLink finder;
     ASSERT_TRUE(finder.IsBound()) << finder.SocketError().toStdString();
 
     ASSERT_TRUE(finder.Search()) << finder.SocketError().toStdString();
@@ -84,7 +84,7 @@ TEST_F(LabDiscovery, ANewSearchEmptiesTheTableAndUsesAFreshId)
 {
     LabSim sim;
     ASSERT_TRUE(sim.Start(kInstruments));
-    TNetFinder finder;
+    InstrumentLink finder;
     ASSERT_TRUE(finder.Search());
     const QString firstId = finder.SearchId;
     EXPECT_EQ(finder.Replies.size(), 3u);
@@ -98,9 +98,9 @@ TEST_F(LabDiscovery, ANewSearchEmptiesTheTableAndUsesAFreshId)
 
 TEST_F(LabDiscovery, BusyPortIsReportedWithItsReasonAndSearchSaysSoAgain)
 {
-    TNetFinder holder;
+    InstrumentLink holder;
     ASSERT_TRUE(holder.IsBound());
-    TNetFinder second;
+    InstrumentLink second;
     EXPECT_FALSE(second.IsBound());
     EXPECT_TRUE(second.SocketError().contains("3040"));
     EXPECT_TRUE(second.SocketError().contains("in use", Qt::CaseInsensitive))

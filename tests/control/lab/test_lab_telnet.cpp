@@ -1,6 +1,6 @@
-// End to end in the lab: the Telnet session of TNetFinder against simulated instruments.
+// End to end in the lab: the Telnet session of InstrumentLink against simulated instruments.
 #include "LabSim.h"
-#include "NetFinderUnit.h"
+#include "InstrumentLink.h"
 #include "Wait.h"
 
 #include <QElapsedTimer>
@@ -28,8 +28,8 @@ protected:
             GTEST_SKIP() << "not inside the lab";
         for (int host = 21; host <= 29; ++host)
             LabSim::AddAddress(QStringLiteral("192.168.10.%1/24").arg(host), "sa0");
-        QObject::connect(&finder, &TNetFinder::SessionEnded, [this] { ++ended; });
-        QObject::connect(&finder, &TNetFinder::LogLine, [this](const QByteArray &l) { log << l; });
+        QObject::connect(&finder, &InstrumentLink::SessionEnded, [this] { ++ended; });
+        QObject::connect(&finder, &InstrumentLink::LogLine, [this](const QByteArray &l) { log << l; });
     }
     // Logs in to the instrument at that address (discovery has its own tests).
     bool Connect(const char *ip, const QByteArray &user = "admin",
@@ -41,11 +41,11 @@ protected:
         if (!finder.OpenTelnet(&error))
             return false;
         finder.WaitForLogin();
-        Wait::Passes(1);
+        Wait::processFor(1);
         return finder.IsConnected();
     }
     LabSim sim;
-    TNetFinder finder;
+    InstrumentLink finder;
     QString error;
     int ended = 0;
     QByteArrayList log;
@@ -68,7 +68,7 @@ TEST_F(LabTelnet, LogsInAndQueriesWithRoundTripsInTheLog)
     EXPECT_TRUE(log.last().startsWith("RX: OK - ")) << log.last().constData();
 
     // The instrument got exactly these bytes, login included.
-    EXPECT_TRUE(Wait::Until([&] { return sim.Received("instrument.good").endsWith("@AT---\r\n"); }, 300));
+    EXPECT_TRUE(Wait::until([&] { return sim.Received("instrument.good").endsWith("@AT---\r\n"); }, 300));
     EXPECT_EQ(sim.Received("instrument.good"),
               QByteArray("admin\r\nvg7100\r\n*IDN?\nDISP:CONT 7\nDISP:CONT?\n@AT+++\r\nSTATUS\r"
                          "@AT---\r\n"));

@@ -9,16 +9,16 @@
 #include <atomic>
 #include <thread>
 
-class TAsyncAsk
+class AsyncAsk
 {
 public:
-    explicit TAsyncAsk(QByteArrayList texts) : m_thread([this, texts] { run(texts); }) { }
-    ~TAsyncAsk() { m_thread.join(); }
+    explicit AsyncAsk(QByteArrayList texts) : m_thread([this, texts] { run(texts); }) { }
+    ~AsyncAsk() { m_thread.join(); }
 
     // Runs the event loop until the client has its replies (bounded).
     bool Wait(int passes = 6000)
     {
-        return Wait::Until([this] { return m_done.load(); }, passes);
+        return Wait::until([this] { return m_done.load(); }, passes);
     }
     bool Done() const { return m_done.load(); }
 
@@ -28,7 +28,7 @@ public:
 private:
     void run(const QByteArrayList &texts)
     {
-        TRemoteClient client;
+        RemoteClient client;
         if (!client.Open())
             Error = client.ErrorString();
         for (const QByteArray &text : texts) {
@@ -61,7 +61,7 @@ inline QList<uint32_t> Codes(const QList<Remote::Reply> &replies)
 
 inline QList<uint32_t> AskCodes(const QByteArrayList &texts)
 {
-    TAsyncAsk ask(texts);
+    AsyncAsk ask(texts);
     ask.Wait();
     return Codes(ask.Replies);
 }

@@ -1,10 +1,10 @@
 // End to end in the lab: the program runs offscreen and is driven through its remote-control
 // socket, by the client code and by zentrol-cmd, against simulated instruments.
-#include "DebugForm.h"
+#include "DebugLogWindow.h"
 #include "LabSim.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "MessageBox.h"
-#include "NetFinderUnit.h"
+#include "InstrumentLink.h"
 #include "Program.h"
 #include "RemoteTestClient.h"
 
@@ -58,7 +58,7 @@ protected:
         home = new QTemporaryDir;
         for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "HOME"})
             qputenv(name, home->path().toLocal8Bit());
-        MessageBox::SetHandler([](MessageBox::Kind, const QString &, const QString &text) {
+        MessageBox::setHandler([](MessageBox::Kind, const QString &, const QString &text) {
             boxes << text;
             return MessageBox::Answer::Ok;
         });
@@ -96,7 +96,7 @@ protected:
     {
         return AskCodes({QByteArray("CONNECT|192.168.10.31|admin|") + Password}).value(0);
     }
-    static TNetFinder *Finder() { return frmMain->NetFinder; }
+    static InstrumentLink *Finder() { return frmMain->NetFinder; }
     static QByteArray Received(const char *section) { return sim->Received(section); }
 
     struct Result
@@ -110,7 +110,7 @@ protected:
         p.start(ZENTROL_CMD_PATH, args);
         p.write(input);
         p.closeWriteChannel();
-        Wait::Until([&] { return p.state() == QProcess::NotRunning; }, 6000);
+        Wait::until([&] { return p.state() == QProcess::NotRunning; }, 6000);
         if (p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished(1000);
@@ -165,7 +165,7 @@ TEST_F(LabRemote, AQueryKeepsItsAnswerForAtomAndACommandDoesNot)
         ASSERT_EQ(ConnectGood(), 200u);
     }
     const qsizetype before = Received("instrument.good").size();
-    TAsyncAsk ask(
+    AsyncAsk ask(
         {"CMD|*IDN?", "ATOM", "ATOM", "CMD|DISP:CONT 7", "ATOM", "CMD|" + QByteArray(251, 'x')});
     ASSERT_TRUE(ask.Wait()) << ask.Error.toStdString();
     ASSERT_EQ(ask.Replies.size(), 6);
@@ -190,9 +190,9 @@ TEST_F(LabRemote, TwoClientsAtOnceEachGetTheirOwnAnswer)
     }
     ASSERT_EQ(AskCodes({"CMD|DISP:CONT 5"}), QList<uint32_t> {207});
     // Both queries are slow: the second arrives while the first waits, and is queued.
-    TAsyncAsk a({"CMD|*IDN?", "ATOM"});
-    TAsyncAsk b({"CMD|DISP:CONT?", "ATOM"});
-    ASSERT_TRUE(Wait::Until([&] { return a.Done() && b.Done(); }, 6000));
+    AsyncAsk a({"CMD|*IDN?", "ATOM"});
+    AsyncAsk b({"CMD|DISP:CONT?", "ATOM"});
+    ASSERT_TRUE(Wait::until([&] { return a.Done() && b.Done(); }, 6000));
     ASSERT_EQ(a.Replies.size(), 2) << a.Error.toStdString();
     ASSERT_EQ(b.Replies.size(), 2) << b.Error.toStdString();
     EXPECT_EQ(a.Replies[0].Code, 208u);

@@ -78,12 +78,12 @@ TEST(RemoteFraming, RequestsArriveWholeHoweverTheStreamIsCut)
     EXPECT_EQ(a.left(4), QByteArray("\0\0\0\x09", 4));
     const QByteArray stream = a + b + c;
     for (int step = 1; step <= stream.size(); ++step) {
-        Remote::TRequestReader reader;
+        Remote::RequestReader reader;
         QByteArrayList got;
         for (int at = 0; at < stream.size(); at += step) {
             reader.Feed(stream.mid(at, step));
             QByteArray text;
-            while (reader.Next(text) == Remote::TRequestReader::Status::Request)
+            while (reader.Next(text) == Remote::RequestReader::Status::Request)
                 got << text;
         }
         EXPECT_EQ(got, (QByteArrayList {"CMD|*IDN?", "", QByteArray("CMD|\0\n|", 7)})) << step;
@@ -92,13 +92,13 @@ TEST(RemoteFraming, RequestsArriveWholeHoweverTheStreamIsCut)
 
 TEST(RemoteFraming, AnOversizedRequestBreaksTheStreamButALongTextDoesNot)
 {
-    Remote::TRequestReader reader;
+    Remote::RequestReader reader;
     QByteArray text;
     reader.Feed(Remote::EncodeRequest(QByteArray(300, 'x')));
-    ASSERT_EQ(reader.Next(text), Remote::TRequestReader::Status::Request);
+    ASSERT_EQ(reader.Next(text), Remote::RequestReader::Status::Request);
     EXPECT_EQ(text.size(), 300); // judged by the executor, not cut here
     reader.Feed(QByteArray("\0\x01\0\x01", 4)); // 65537 bytes announced
-    EXPECT_EQ(reader.Next(text), Remote::TRequestReader::Status::Oversized);
+    EXPECT_EQ(reader.Next(text), Remote::RequestReader::Status::Oversized);
 }
 
 TEST(RemoteFraming, RepliesCarryCodeAndText)
@@ -106,7 +106,7 @@ TEST(RemoteFraming, RepliesCarryCodeAndText)
     const QByteArray stream = Remote::EncodeReply(208)
         + Remote::EncodeReply(0xC000, "ORVENNE,VG7100") + Remote::EncodeReply(0);
     EXPECT_EQ(Remote::EncodeReply(208), QByteArray("\0\0\0\xD0\0\0\0\0", 8));
-    Remote::TReplyReader reader;
+    Remote::ReplyReader reader;
     reader.Feed(stream.left(11));
     auto first = reader.Next();
     ASSERT_TRUE(first);
@@ -123,7 +123,7 @@ TEST(RemoteFraming, RepliesCarryCodeAndText)
     EXPECT_EQ(third->Code, 0u);
     EXPECT_FALSE(reader.Next());
 
-    Remote::TReplyReader broken;
+    Remote::ReplyReader broken;
     broken.Feed(QByteArray("\0\0\0\xC8\xFF\xFF\xFF\xFF", 8));
     EXPECT_FALSE(broken.Next());
     EXPECT_TRUE(broken.Broken());

@@ -1,9 +1,9 @@
 // The remote-control socket of a running program: who may reach it, how it starts and ends,
 // and what it answers without an instrument.
-#include "Main.h"
+#include "MainWindow.h"
 #include "MessageBox.h"
 #include "Program.h"
-#include "RemoteControl.h"
+#include "RemoteControlServer.h"
 #include "RemoteTestClient.h"
 
 #include <QFile>
@@ -27,7 +27,7 @@ protected:
         qputenv("XDG_RUNTIME_DIR", home->path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", home->path().toLocal8Bit());
         qputenv("HOME", home->path().toLocal8Bit());
-        MessageBox::SetHandler([](MessageBox::Kind, const QString &, const QString &text) {
+        MessageBox::setHandler([](MessageBox::Kind, const QString &, const QString &text) {
             boxes << text;
             return MessageBox::Answer::Ok;
         });
@@ -47,14 +47,14 @@ protected:
         if (overridePermissions)
             args << "--inh-caps=+dac_override"
                  << "--ambient-caps=+dac_override";
-        args << REMOTE_PROBE_PATH << TRemoteControl::SocketPath() << text;
+        args << REMOTE_PROBE_PATH << RemoteControlServer::SocketPath() << text;
         return Run("setpriv", args);
     }
     static QString Run(const QString &program, const QStringList &args)
     {
         QProcess p;
         p.start(program, args);
-        Wait::Until([&] { return p.state() == QProcess::NotRunning; }, 1000);
+        Wait::until([&] { return p.state() == QProcess::NotRunning; }, 1000);
         if (p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished(1000);
@@ -77,12 +77,12 @@ protected:
 TEST_F(RemoteSocket, OnlyTheSameUserReachesIt)
 {
     struct stat st;
-    ASSERT_EQ(::stat(QFile::encodeName(TRemoteControl::SocketPath()).constData(), &st), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(RemoteControlServer::SocketPath()).constData(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << st.st_mode;
     EXPECT_EQ(st.st_uid, ::geteuid());
 
-    EXPECT_EQ(Run(REMOTE_PROBE_PATH, {TRemoteControl::SocketPath(), "DISCONNECT"}).toStdString(),
+    EXPECT_EQ(Run(REMOTE_PROBE_PATH, {RemoteControlServer::SocketPath(), "DISCONNECT"}).toStdString(),
               "code 206");
     // The file permissions stop another user ...
     EXPECT_EQ(ProbeAsNobody(false, "DISCONNECT").toStdString(), "denied");
@@ -101,7 +101,7 @@ TEST_F(RemoteSocket, AnswersEveryTextWithoutAConnectionAndNeverCutsOne)
     const QByteArrayList texts
         = {"DISCONNECT", "CMD|*IDN?", "ATOM",  "connect|1.2.3.4|a|b", "",
            "cmd|*IDN?",  longest,     tooLong, longConnect,           "DISCONNECT"};
-    TAsyncAsk ask(texts);
+    AsyncAsk ask(texts);
     ASSERT_TRUE(ask.Wait()) << ask.Error.toStdString();
     EXPECT_EQ(Codes(ask.Replies),
               (QList<uint32_t> {206, 205, 0, 400, 400, 400, 400, 413, 413, 206}));
@@ -112,7 +112,7 @@ TEST_F(RemoteSocket, AnswersEveryTextWithoutAConnectionAndNeverCutsOne)
 
 TEST_F(RemoteSocket, AnOversizedFrameIsAnsweredAndHungUp)
 {
-    TAsyncAsk ask({QByteArray(70000, 'x'), "DISCONNECT"});
+    AsyncAsk ask({QByteArray(70000, 'x'), "DISCONNECT"});
     ASSERT_TRUE(ask.Wait());
     EXPECT_EQ(Codes(ask.Replies), QList<uint32_t> {413});
     EXPECT_FALSE(ask.Error.isEmpty());
@@ -123,14 +123,14 @@ TEST_F(RemoteSocket, AnOversizedFrameIsAnsweredAndHungUp)
 TEST_F(RemoteSocket, ASecondProgramIsToldAndAStaleSocketIsReplaced)
 {
     {
-        TRemoteControl second(frmMain);
+        RemoteControlServer second(frmMain);
         QString error;
         EXPECT_FALSE(second.Start(&error));
         EXPECT_TRUE(error.contains("Another Zentrol is already running")) << error.toStdString();
     }
     EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t> {206});
 
-    const QString path = TRemoteControl::SocketPath();
+    const QString path = RemoteControlServer::SocketPath();
     DestroyProgram();
     EXPECT_FALSE(QFile::exists(path));
 

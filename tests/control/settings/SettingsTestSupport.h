@@ -19,7 +19,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
-        m_oldHandler = MessageBox::SetHandler(
+        m_oldHandler = MessageBox::setHandler(
             [this](MessageBox::Kind, const QString &, const QString &text) {
                 Told << text;
                 return MessageBox::Answer::Ok;
@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        MessageBox::SetHandler(m_oldHandler);
+        MessageBox::setHandler(m_oldHandler);
         qputenv("XDG_CONFIG_HOME", m_oldConfig);
     }
 

@@ -66,7 +66,7 @@ TEST(HostInfo, LiveFactsAreSane)
     EXPECT_FALSE(CurrentUser().isEmpty());
     EXPECT_NE(OperatingSystemName(), "");
     EXPECT_GT(MsSinceBoot(), 0u);
-    const TMemory memory = Memory();
+    const MemoryFigures memory = Memory();
     EXPECT_GT(memory.TotalBytes, 0u);
     EXPECT_LE(memory.AvailableBytes, memory.TotalBytes);
 }
@@ -74,9 +74,9 @@ TEST(HostInfo, LiveFactsAreSane)
 // The measurement runs beside the event loop: timers keep firing while it is under way.
 TEST(CpuSpeedMeter, MeasuresWithoutBlockingTheEventLoop)
 {
-    TCpuSpeedMeter meter;
+    CpuSpeedMeter meter;
     std::optional<double> result;
-    QObject::connect(&meter, &TCpuSpeedMeter::Measured, [&](double mhz) { result = mhz; });
+    QObject::connect(&meter, &CpuSpeedMeter::Measured, [&](double mhz) { result = mhz; });
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
@@ -84,23 +84,23 @@ TEST(CpuSpeedMeter, MeasuresWithoutBlockingTheEventLoop)
     meter.Start();
     EXPECT_TRUE(meter.Running());
     meter.Start(); // no second measurement while one runs
-    ASSERT_TRUE(Wait::Until([&] { return result.has_value(); }, 300));
+    ASSERT_TRUE(Wait::until([&] { return result.has_value(); }, 300));
     EXPECT_GT(*result, 1.0);
     EXPECT_GT(ticks, 5);
     EXPECT_FALSE(meter.Running());
 
     result.reset();
     meter.Start();
-    ASSERT_TRUE(Wait::Until([&] { return result.has_value(); }, 300));
+    ASSERT_TRUE(Wait::until([&] { return result.has_value(); }, 300));
 }
 
 TEST(CpuSpeedMeter, DestroyedWhileMeasuring)
 {
-    auto meter = std::make_unique<TCpuSpeedMeter>();
+    auto meter = std::make_unique<CpuSpeedMeter>();
     bool delivered = false;
-    QObject::connect(meter.get(), &TCpuSpeedMeter::Measured, [&] { delivered = true; });
+    QObject::connect(meter.get(), &CpuSpeedMeter::Measured, [&] { delivered = true; });
     meter->Start();
     meter.reset();
-    Wait::Passes(60);
+    Wait::processFor(60);
     EXPECT_FALSE(delivered);
 }

@@ -49,8 +49,8 @@ using SettingsFile = SettingsDirTest;
 
 TEST_F(SettingsFile, FirstRunGivesDefaults)
 {
-    TRememberedLogin login;
-    const TMainSettings s = LoadMain(login);
+    RememberedLogin login;
+    const MainSettings s = LoadMain(login);
     EXPECT_EQ(s.Left, 10);
     EXPECT_EQ(s.Top, 10);
     EXPECT_TRUE(s.ExtendedInfo);
@@ -58,7 +58,7 @@ TEST_F(SettingsFile, FirstRunGivesDefaults)
     EXPECT_TRUE(s.Login.Remember);
     EXPECT_EQ(s.Login.Name, "admin");
     EXPECT_EQ(s.Login.Password, "");
-    const TDebugPlacement d = LoadDebugPlacement();
+    const DebugPlacement d = LoadDebugPlacement();
     EXPECT_EQ(d.X, 10);
     EXPECT_EQ(d.Y, 10);
     EXPECT_EQ(d.Width, 640);
@@ -71,7 +71,7 @@ TEST_F(SettingsFile, IntegersAcceptHexAndFallBackToDefault)
 {
     WriteIni("[MainWindow]\nLeft=0x1F\nTop=abc\n"
              "[DebugWindow]\nX=-20\nY=\nWidth=0x280\nHeight=12abc\n");
-    const TIniFile ini;
+    const IniFile ini;
     EXPECT_EQ(ini.ReadInteger(MainLeft), 31);
     EXPECT_EQ(ini.ReadInteger(MainTop), 10);
     EXPECT_EQ(ini.ReadInteger(DebugX), -20);
@@ -93,7 +93,7 @@ TEST_F(SettingsFile, BooleansAreIntegers)
     };
     for (const auto &c : cases) {
         WriteIni(QByteArray("[Netfinder]\nExtendedInfo=") + c.text + "\nReadOnly=" + c.text + "\n");
-        const TIniFile ini;
+        const IniFile ini;
         EXPECT_EQ(ini.ReadBool(ExtendedInfo), c.extendedInfo) << c.text;
         EXPECT_EQ(ini.ReadBool(ReadOnly), c.readOnly) << c.text;
     }
@@ -102,16 +102,16 @@ TEST_F(SettingsFile, BooleansAreIntegers)
 TEST_F(SettingsFile, SectionsAndKeysIgnoreCase)
 {
     WriteIni("[mainwindow]\nLEFT=42\n[NETFINDER]\nreadonly=1\n");
-    TRememberedLogin login;
-    const TMainSettings s = LoadMain(login);
+    RememberedLogin login;
+    const MainSettings s = LoadMain(login);
     EXPECT_EQ(s.Left, 42);
     EXPECT_TRUE(s.ReadOnly);
 }
 
 TEST_F(SettingsFile, WritesEveryKeyInOrder)
 {
-    TRememberedLogin login;
-    TMainSettings s;
+    RememberedLogin login;
+    MainSettings s;
     s.Left = 120;
     s.Top = -3;
     s.ExtendedInfo = false;
@@ -133,8 +133,8 @@ TEST_F(SettingsFile, WritesEveryKeyInOrder)
 TEST_F(SettingsFile, SavingKeepsOtherSectionsAndDoesNotDuplicateKeys)
 {
     WriteIni("; kept by hand\n[Other]\nKey=value\n[mainwindow]\nleft=1\n");
-    TRememberedLogin login;
-    ASSERT_TRUE(SaveMain(login, TMainSettings {}));
+    RememberedLogin login;
+    ASSERT_TRUE(SaveMain(login, MainSettings {}));
     const QByteArray text = ReadIni();
     EXPECT_TRUE(text.contains("[Other]\nKey=value\n")) << text.constData();
     EXPECT_EQ(text.count("left=") + text.count("Left="), 1) << text.constData();
@@ -148,8 +148,8 @@ TEST_F(SettingsFile, UserNameSurvivesByteForByte)
         "J\u00fcrgen", "tab\tinside",      "#hash",      "x==y,,;;",
     };
     for (const QString &name : names) {
-        TRememberedLogin login;
-        TMainSettings s;
+        RememberedLogin login;
+        MainSettings s;
         s.Login = {true, name, ""};
         ASSERT_TRUE(SaveMain(login, s));
         EXPECT_EQ(LoadMain(login).Login.Name, name) << ReadIni().constData();
@@ -158,11 +158,11 @@ TEST_F(SettingsFile, UserNameSurvivesByteForByte)
 
 TEST_F(SettingsFile, LineBreakCannotStartAKeyOfItsOwn)
 {
-    TRememberedLogin login;
-    TMainSettings s;
+    RememberedLogin login;
+    MainSettings s;
     s.Login = {true, "evil\n[MainWindow]\nLeft=999", ""};
     ASSERT_TRUE(SaveMain(login, s));
-    const TMainSettings back = LoadMain(login);
+    const MainSettings back = LoadMain(login);
     EXPECT_EQ(back.Login.Name, "evil");
     EXPECT_EQ(back.Left, 10);
 }
@@ -170,13 +170,13 @@ TEST_F(SettingsFile, LineBreakCannotStartAKeyOfItsOwn)
 TEST_F(SettingsFile, RememberOffReadsNoLoginAndWritesItEmpty)
 {
     WriteIni("[LastUser]\nRemember=0\nName=someone\nPass=secret\n");
-    TRememberedLogin login;
-    const TMainSettings s = LoadMain(login);
+    RememberedLogin login;
+    const MainSettings s = LoadMain(login);
     EXPECT_FALSE(s.Login.Remember);
     EXPECT_EQ(s.Login.Name, "");
     EXPECT_EQ(s.Login.Password, "");
 
-    ASSERT_TRUE(SaveMain(login, TMainSettings {0, 0, true, false, {false, "typed", "typedpw"}}));
+    ASSERT_TRUE(SaveMain(login, MainSettings {0, 0, true, false, {false, "typed", "typedpw"}}));
     const QByteArray text = ReadIni();
     EXPECT_TRUE(text.contains("[LastUser]\nRemember=0\nName=\nPass=\n")) << text.constData();
     EXPECT_FALSE(text.contains("typed"));
@@ -186,18 +186,18 @@ TEST_F(SettingsFile, RememberOffReadsNoLoginAndWritesItEmpty)
 // Without a store the password is not kept, never lands in the file, and the user hears it once.
 TEST_F(SettingsFile, NoStoreKeepsNoPasswordAndTellsOnce)
 {
-    ASSERT_EQ(Credentials::ReadPassword(500).Status, Credentials::TStatus::NotAvailable);
-    TRememberedLogin login;
-    TMainSettings s;
+    ASSERT_EQ(Credentials::ReadPassword(500).Status, Credentials::StoreStatus::NotAvailable);
+    RememberedLogin login;
+    MainSettings s;
     s.Left = 77;
     s.Login = {true, "admin", "s3cret"};
     ASSERT_TRUE(SaveMain(login, s));
     ASSERT_TRUE(SaveMain(login, s));
     EXPECT_FALSE(ReadIni().contains("s3cret"));
     ASSERT_EQ(Told.size(), 1);
-    EXPECT_EQ(Told.front(), TRememberedLogin::NoStoreText);
+    EXPECT_EQ(Told.front(), RememberedLogin::NoStoreText);
 
-    const TMainSettings back = LoadMain(login);
+    const MainSettings back = LoadMain(login);
     EXPECT_EQ(back.Left, 77);
     EXPECT_EQ(back.Login.Name, "admin");
     EXPECT_EQ(back.Login.Password, "");
@@ -206,8 +206,8 @@ TEST_F(SettingsFile, NoStoreKeepsNoPasswordAndTellsOnce)
 TEST_F(SettingsFile, NoStoreStillUsesAndThenDropsAnOldPlainPassword)
 {
     WriteIni("[LastUser]\nRemember=1\nName=admin\nPass=oldpw\n");
-    TRememberedLogin login;
-    const TMainSettings s = LoadMain(login);
+    RememberedLogin login;
+    const MainSettings s = LoadMain(login);
     EXPECT_EQ(s.Login.Password, "oldpw");
     ASSERT_TRUE(SaveMain(login, s));
     EXPECT_FALSE(ReadIni().contains("oldpw"));
@@ -219,7 +219,7 @@ TEST_F(SettingsFile, UnwritableFileIsReportedToTheCaller)
 {
     // A directory where the file should be: the save fails and says so.
     ASSERT_TRUE(QDir().mkpath(IniPath()));
-    TRememberedLogin login;
-    EXPECT_FALSE(SaveDebugPlacement(TDebugPlacement {}));
+    RememberedLogin login;
+    EXPECT_FALSE(SaveDebugPlacement(DebugPlacement {}));
     EXPECT_EQ(LoadDebugPlacement().Width, 640);
 }

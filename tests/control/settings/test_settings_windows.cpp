@@ -1,13 +1,13 @@
 // The options dialog, the About window, and the windows' own settings, offscreen, with no
 // session bus (so no credential store) and a private settings directory.
-#include "About.h"
-#include "DebugForm.h"
-#include "Main.h"
+#include "AboutDialog.h"
+#include "DebugLogWindow.h"
+#include "MainWindow.h"
 #include "MessageBox.h"
-#include "NetFinderUnit.h"
-#include "NetworkDevicesForm.h"
-#include "NetworkPass.h"
-#include "Options.h"
+#include "InstrumentLink.h"
+#include "InstrumentListDialog.h"
+#include "LoginDialog.h"
+#include "OptionsDialog.h"
 #include "Program.h"
 #include "Wait.h"
 
@@ -65,7 +65,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", dir->path().toUtf8());
         qputenv("XDG_RUNTIME_DIR", dir->path().toUtf8());
         told = new QStringList;
-        MessageBox::SetHandler([](MessageBox::Kind, const QString &, const QString &text) {
+        MessageBox::setHandler([](MessageBox::Kind, const QString &, const QString &text) {
             *told << text;
             return MessageBox::Answer::Ok;
         });
@@ -146,7 +146,7 @@ TEST_F(SettingsWindows, OptionsOkAppliesCancelAndCloseKeep)
 
 TEST_F(SettingsWindows, LockSettingsKeepsConfigurationDisabled)
 {
-    TReply r;
+    InstrumentEntry r;
     r.State = 1;
     r.Name = "A";
     frmMain->NetFinder->Replies = {r};
@@ -240,41 +240,41 @@ TEST(AboutTexts, SntpAndVersionLines)
                 {-1, "SNTP: Disabled."},
                 {2, "SNTP: Disabled."}};
     for (const auto &c : sntp)
-        EXPECT_EQ(TfrmAbout::SNTPText(c.sntp), c.text) << c.sntp;
+        EXPECT_EQ(AboutDialog::SNTPText(c.sntp), c.text) << c.sntp;
 
-    TFileVersion v;
-    v.Valid = true;
-    v.Major = 1;
-    v.Build = 2;
-    EXPECT_EQ(TfrmAbout::VersionText(v), "Software Version 1.0");
-    EXPECT_EQ(TfrmAbout::BuildText(v), "Build: 1.0.0.2");
-    EXPECT_EQ(TfrmAbout::VersionText(TFileVersion {}), "Software Version ");
-    EXPECT_EQ(TfrmAbout::BuildText(TFileVersion {}), "Build: ");
+    FileVersion v;
+    v.valid = true;
+    v.major = 1;
+    v.build = 2;
+    EXPECT_EQ(AboutDialog::VersionText(v), "Software Version 1.0");
+    EXPECT_EQ(AboutDialog::BuildText(v), "Build: 1.0.0.2");
+    EXPECT_EQ(AboutDialog::VersionText(FileVersion {}), "Software Version ");
+    EXPECT_EQ(AboutDialog::BuildText(FileVersion {}), "Build: ");
 }
 
 TEST(AboutTexts, SpeedUsesTheLocaleSeparatorWithoutGrouping)
 {
     const QLocale saved;
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(TfrmAbout::SpeedText(2394.456), "The CPU speed is: 2394.46 MHz");
+    EXPECT_EQ(AboutDialog::SpeedText(2394.456), "The CPU speed is: 2394.46 MHz");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(TfrmAbout::SpeedText(2394.456), "The CPU speed is: 2394,46 MHz");
+    EXPECT_EQ(AboutDialog::SpeedText(2394.456), "The CPU speed is: 2394,46 MHz");
     QLocale::setDefault(saved);
 }
 
 TEST_F(SettingsWindows, AboutShowsInstrumentAndHostFacts)
 {
-    frmMain->InstrumentInfo.InstrumentType = "VG7100";
-    frmMain->InstrumentInfo.SoftwareVersion = "2.10";
-    frmMain->InstrumentInfo.SerialNumber = "12345";
-    frmMain->InstrumentInfo.ModuleBootloaderVersion = "1.3";
-    frmMain->InstrumentInfo.ModuleSoftwareVersion = "4.5";
-    frmMain->InstrumentInfo.SNTPEnabled = 1;
+    frmMain->instrumentInfo.InstrumentType = "VG7100";
+    frmMain->instrumentInfo.SoftwareVersion = "2.10";
+    frmMain->instrumentInfo.SerialNumber = "12345";
+    frmMain->instrumentInfo.ModuleBootloaderVersion = "1.3";
+    frmMain->instrumentInfo.ModuleSoftwareVersion = "4.5";
+    frmMain->instrumentInfo.SNTPEnabled = 1;
     EXPECT_FALSE(frmAbout->Timer1->isActive());
     frmAbout->show();
     EXPECT_TRUE(frmAbout->Timer1->isActive());
     EXPECT_EQ(frmAbout->lblAbout->text(), "Zentrol (Beta Release).");
-    EXPECT_EQ(frmAbout->lblVer->text(), TfrmAbout::VersionText(AppFileVersion()));
+    EXPECT_EQ(frmAbout->lblVer->text(), AboutDialog::VersionText(appFileVersion()));
     EXPECT_EQ(frmAbout->lblMFType->text(), "Instrument Type: VG7100");
     EXPECT_EQ(frmAbout->lblMFSWVer->text(), "Software Version: 2.10");
     EXPECT_EQ(frmAbout->lblMFSerial->text(), "Serial Number: 12345");
@@ -285,11 +285,11 @@ TEST_F(SettingsWindows, AboutShowsInstrumentAndHostFacts)
     EXPECT_TRUE(frmAbout->lblUptime->text().startsWith("Uptime: "));
     EXPECT_TRUE(frmAbout->lblIP->text().startsWith("IP Address: "));
     // The measurement started at creation arrives without the window waiting for it.
-    EXPECT_TRUE(Wait::Until(
+    EXPECT_TRUE(Wait::until(
         [] { return frmAbout->lblSpeed->text().startsWith("The CPU speed is: "); }, 300));
     frmAbout->hide();
     EXPECT_FALSE(frmAbout->Timer1->isActive());
-    frmMain->InstrumentInfo = TInstrumentInfo {};
+    frmMain->instrumentInfo = InstrumentInfo {};
 }
 
 TEST_F(SettingsWindows, AvailableMemoryLineHiddenBelowOneMegabyte)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MessageBox.h"
-#include "NetworkPass.h"
+#include "LoginDialog.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,12 +17,12 @@ struct MessageRecorder
     MessageBox::Handler previous;
     MessageRecorder()
     {
-        previous = MessageBox::SetHandler([this](MessageBox::Kind k, const QString &, const QString &t) {
+        previous = MessageBox::setHandler([this](MessageBox::Kind k, const QString &, const QString &t) {
             shown << qMakePair(k, t);
             return k == MessageBox::Kind::Confirmation ? MessageBox::Answer::Yes : MessageBox::Answer::Ok;
         });
     }
-    ~MessageRecorder() { MessageBox::SetHandler(previous); }
+    ~MessageRecorder() { MessageBox::setHandler(previous); }
     QStringList texts() const
     {
         QStringList out;

@@ -1,12 +1,12 @@
 // The windows on their own, offscreen, with no instrument.
-#include "About.h"
-#include "DebugForm.h"
-#include "Main.h"
-#include "NetFinderUnit.h"
-#include "NetworkDevicesForm.h"
-#include "NetworkForm.h"
-#include "NetworkPass.h"
-#include "Options.h"
+#include "AboutDialog.h"
+#include "DebugLogWindow.h"
+#include "MainWindow.h"
+#include "InstrumentLink.h"
+#include "InstrumentListDialog.h"
+#include "NetworkConfigDialog.h"
+#include "LoginDialog.h"
+#include "OptionsDialog.h"
 #include "Program.h"
 #include "WindowTestKit.h"
 
@@ -53,8 +53,8 @@ TEST_F(Forms, StartShowsOnlyTheMainWindowDisconnected)
     EXPECT_FALSE(frmMain->grpCommand->isVisible());
     for (QWidget *w : {(QWidget *)frmEthPass, (QWidget *)frmEthDevices, (QWidget *)frmDebug})
         EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(frmMain->InstrumentInfo.InstrumentType, QByteArray("Unknown."));
-    EXPECT_EQ(frmMain->InstrumentInfo.SNTPEnabled, 0);
+    EXPECT_EQ(frmMain->instrumentInfo.InstrumentType, QByteArray("Unknown."));
+    EXPECT_EQ(frmMain->instrumentInfo.SNTPEnabled, 0);
     EXPECT_GE(frmMain->minimumWidth(), 682);
     EXPECT_GE(frmMain->minimumHeight(), 255);
 }
@@ -142,7 +142,7 @@ TEST_F(Forms, ListWithAnEmptyTableHasOneBlankRowAndDeadButtons)
 
 TEST_F(Forms, RowHeightAndConfigurationLockFollowTheOptionsAtTheNextGui)
 {
-    TReply r;
+    InstrumentEntry r;
     r.State = 1;
     r.Name = "A";
     frmMain->NetFinder->Replies = {r, r};

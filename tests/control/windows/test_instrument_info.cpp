@@ -22,7 +22,7 @@ TEST(ParseIdentity, SplitsAtTheFirstThreeCommasWithTheOriginalQuirks)
         {"A,B,C,", "A", "B", "C", ""},
     };
     for (const IdentityCase &c : cases) {
-        TInstrumentInfo r;
+        InstrumentInfo r;
         EXPECT_TRUE(ParseIdentity(c.answer, r));
         EXPECT_EQ(r.Manufacturer, c.manufacturer) << c.answer.constData();
         EXPECT_EQ(r.InstrumentType, c.type) << c.answer.constData();
@@ -51,7 +51,7 @@ TEST(ParseModuleStatus, SplitsTheModuleFieldsAndReadsSntpDigits)
         {"RX: 7 ", "", "", "", 7},                          // no comma: the whole text
     };
     for (const StatusCase &c : cases) {
-        TInstrumentInfo r;
+        InstrumentInfo r;
         EXPECT_TRUE(ParseModuleStatus(c.text, r));
         EXPECT_EQ(r.ModuleBootloaderVersion, c.boot) << c.text.constData();
         EXPECT_EQ(r.ModuleSoftwareVersion, c.soft) << c.text.constData();
@@ -100,9 +100,9 @@ TEST(DeviceRows, StateCodesPickBubbleAndText)
 TEST(DeviceRows, ConnectButtonLooksAtTheSelectedEntryOnly)
 {
     auto table = [](std::initializer_list<uint8_t> states) {
-        std::vector<TReply> t;
+        std::vector<InstrumentEntry> t;
         for (uint8_t s : states) {
-            TReply r;
+            InstrumentEntry r;
             r.State = s;
             t.push_back(r);
         }

@@ -1,10 +1,10 @@
 // The control program end to end in the lab: search, connect, read-back, controls, disconnect.
-#include "DebugForm.h"
+#include "DebugLogWindow.h"
 #include "LabSim.h"
-#include "Main.h"
-#include "NetFinderUnit.h"
-#include "NetworkDevicesForm.h"
-#include "NetworkPass.h"
+#include "MainWindow.h"
+#include "InstrumentLink.h"
+#include "InstrumentListDialog.h"
+#include "LoginDialog.h"
 #include "Program.h"
 #include "Wait.h"
 #include "WindowTestKit.h"
@@ -139,10 +139,10 @@ TEST_F(LabWindows, ConnectReadsBackTheInstrumentAndTheControlsDriveIt)
     ASSERT_EQ(frmMain->cboPreset->count(), 6);
     EXPECT_EQ(frmMain->cboPreset->itemText(0), QString("Preset 1 - Colour Bars"));
     EXPECT_EQ(frmMain->cboPreset->currentIndex(), 0);
-    EXPECT_EQ(frmMain->InstrumentInfo.InstrumentType, QByteArray("VG7100"));
-    EXPECT_EQ(frmMain->InstrumentInfo.SerialNumber, QByteArray("4711"));
-    EXPECT_EQ(frmMain->InstrumentInfo.ModuleBootloaderVersion, QByteArray("1.05"));
-    EXPECT_EQ(frmMain->InstrumentInfo.SNTPEnabled, 1);
+    EXPECT_EQ(frmMain->instrumentInfo.InstrumentType, QByteArray("VG7100"));
+    EXPECT_EQ(frmMain->instrumentInfo.SerialNumber, QByteArray("4711"));
+    EXPECT_EQ(frmMain->instrumentInfo.ModuleBootloaderVersion, QByteArray("1.05"));
+    EXPECT_EQ(frmMain->instrumentInfo.SNTPEnabled, 1);
 
     // Each control sends exactly its command.
     const int before = sim->Received("instrument.good").size();
@@ -172,7 +172,7 @@ TEST_F(LabWindows, ConnectReadsBackTheInstrumentAndTheControlsDriveIt)
     EXPECT_EQ(frmMain->NetFinder->Replies[0].State, 1);
     EXPECT_EQ(frmDebug->Lines().filter("User disconnect. ").size(), 1);
     // The About facts outlive the connection.
-    EXPECT_EQ(frmMain->InstrumentInfo.InstrumentType, QByteArray("VG7100"));
+    EXPECT_EQ(frmMain->instrumentInfo.InstrumentType, QByteArray("VG7100"));
 }
 
 TEST_F(LabWindows, ARefusedLoginIsReported)

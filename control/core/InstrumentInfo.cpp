@@ -1,0 +1,97 @@
+#include "InstrumentInfo.h"
+
+#include <limits>
+
+namespace {
+
+// Position (from 1) of the first comma at or after position from; 0 when there is none.
+int commaFrom(const QByteArray &s, int from)
+{
+    if (from < 1)
+        from = 1;
+    const qsizetype i = s.indexOf(',', from - 1);
+    return i < 0 ? 0 : static_cast<int>(i) + 1;
+}
+
+// count characters from position start (from 1); empty for a count of zero or less, and a
+// start before position 1 starts at 1.
+QByteArray copyFrom(const QByteArray &s, int start, int count)
+{
+    if (count <= 0)
+        return {};
+    if (start < 1)
+        start = 1;
+    return s.mid(start - 1, count);
+}
+
+struct Commas
+{
+    int a, b, c;
+};
+
+Commas findCommas(const QByteArray &s)
+{
+    Commas k;
+    k.a = commaFrom(s, 1);
+    k.b = commaFrom(s, k.a + 1);
+    k.c = commaFrom(s, k.b + 1);
+    return k;
+}
+
+} // namespace
+
+bool ParseIdentity(const QByteArray &S, InstrumentInfo &R)
+{
+    const Commas k = findCommas(S);
+    R.Manufacturer = k.a > 1 ? copyFrom(S, 1, k.a - 1) : QByteArray("Orvenne");
+    R.InstrumentType = copyFrom(S, k.a + 1, k.b - k.a - 1);
+    R.SerialNumber = copyFrom(S, k.b + 1, k.c - k.b - 1);
+    const int tail = static_cast<int>(S.size()) - k.c;
+    R.SoftwareVersion = tail > 0 ? S.right(tail) : QByteArray();
+    return true;
+}
+
+bool ParseModuleStatus(const QByteArray &input, InstrumentInfo &R)
+{
+    QByteArray S = input;
+    if (S.startsWith("RX: "))
+        S.remove(0, 4);
+    const Commas k = findCommas(S);
+    R.ModuleBootloaderVersion = copyFrom(S, 1, k.a - 1);
+    R.ModuleSoftwareVersion = copyFrom(S, k.a + 1, k.b - k.a - 1);
+    R.ModuleStatusExtra = copyFrom(S, k.b + 1, k.c - k.b - 1);
+    const QByteArray digits = KeepChars(S.mid(k.c > 0 ? k.c - 1 : 0), "0123456789");
+    bool ok = false;
+    const qlonglong v = digits.size() <= 10 ? digits.toLongLong(&ok) : 0;
+    R.SNTPEnabled = ok && !digits.isEmpty() && v <= std::numeric_limits<int32_t>::max()
+        ? static_cast<int32_t>(v)
+        : -1;
+    return true;
+}
+
+int IndexOfText(const QByteArray &text, const QList<QByteArray> &list)
+{
+    // Only A to Z fold; other bytes must match exactly.
+    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    for (int i = 0; i < list.size(); ++i) {
+        const QByteArray &item = list[i];
+        if (item.size() != text.size())
+            continue;
+        bool same = true;
+        for (qsizetype j = 0; j < item.size() && same; ++j)
+            same = fold(item[j]) == fold(text[j]);
+        if (same)
+            return i;
+    }
+    return -1;
+}
+
+QByteArray KeepChars(const QByteArray &text, const QByteArray &set)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (set.contains(c))
+            out += c;
+    return out;
+}

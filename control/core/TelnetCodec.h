@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+struct telnet_t;
+union telnet_event_t;
+
+// The Telnet protocol around an instrument session, without the socket: bytes from the wire go
+// in through Receive(), the instrument's own text comes out through the data callback, and
+// everything for the wire comes out through the send callback.
+class TelnetCodec
+{
+public:
+    enum class Role { Client, Server };
+
+    struct Callbacks
+    {
+        std::function<void(const QByteArray &)> Data;  // text, Telnet commands removed
+        std::function<void(const QByteArray &)> Send;  // bytes for the wire
+        std::function<void(const QString &)> Error;    // a broken protocol stream
+        std::function<void(const QByteArray &)> TerminalType; // server: what the client reported
+    };
+
+    TelnetCodec(Role role, Callbacks callbacks, QByteArray terminalType = "dumb");
+    ~TelnetCodec();
+    TelnetCodec(const TelnetCodec &) = delete;
+    TelnetCodec &operator=(const TelnetCodec &) = delete;
+
+    // Feeds received bytes; all text they carry is delivered as one Data call.
+    void Receive(const QByteArray &bytes);
+    // Sends text, doubling any IAC byte.
+    void Send(const QByteArray &text);
+    // Server: asks the client for its terminal type.
+    void RequestTerminalType();
+
+private:
+    static void eventHandler(telnet_t *telnet, telnet_event_t *event, void *user);
+    void handle(telnet_event_t *event);
+
+    Role m_role;
+    Callbacks m_cb;
+    QByteArray m_terminalType;
+    telnet_t *m_telnet = nullptr;
+    QByteArray m_pending; // text gathered from one Receive()
+};
+
+// The text rules of an instrument session.
+namespace TelnetText {
+
+// The instrument's prompts, recognised only at the very end of a chunk, in any letter case.
+bool IsLoginPrompt(const QByteArray &chunk);
+bool IsPasswordPrompt(const QByteArray &chunk);
+
+// Appends a chunk to the collected answer. When the answer then ends with CR LF or LF CR,
+// removes that pair and returns true: the answer is complete.
+bool AppendChunk(QByteArray &answer, const QByteArray &chunk);
+
+// The answer to "@AT+++" / "@AT---": 515 refused ("Not OK"), 512 accepted ("OK"), else 0.
+int ClassifyModuleAnswer(const QByteArray &answer);
+
+// Milliseconds in the shortest general form with up to 15 significant digits.
+QString FormatMs(double ms);
+
+} // namespace TelnetText
+
+// The module command-mode codes.
+enum ModuleModeResult {
+    MODULE_MODE_OK = 512,
+    MODULE_MODE_NO_ANSWER = 514,
+    MODULE_MODE_REFUSED = 515,
+    MODULE_MODE_ERROR = 0,
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+
+// The debug log: every transmission, every received piece with its round trip, every user
+// connect and disconnect. It logs from program start, shown or not.
+class DebugLogWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DebugLogWindow(QWidget *parent = nullptr);
+    ~DebugLogWindow() override;
+
+    // Appends text as a new line, unchanged.
+    void AddLogLine(const QByteArray &text);
+    void AddLogLine(const QString &text);
+    // The whole log, line by line.
+    QStringList Lines() const;
+
+    QPlainTextEdit *memoLog = nullptr;
+    QPushButton *Button1 = nullptr; // "Clear Log"
+    QPushButton *Button2 = nullptr; // "Close"
+    QCheckBox *chkStayOnTop = nullptr;
+
+    void Button1Click();
+    void Button2Click();
+    void chkStayOnTopClick();
+
+    // Placement as the settings file keeps it.
+    void ReadPlacement();
+    void WritePlacement();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QStringList m_lines;
+};
+
+extern DebugLogWindow *frmDebug;

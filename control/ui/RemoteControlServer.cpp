@@ -1,0 +1,285 @@
+#include "RemoteControlServer.h"
+
+#include "MainWindow.h"
+#include "InstrumentLink.h"
+#include "InstrumentListDialog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+RemoteControlServer::RemoteControlServer(MainWindow *owner) : QObject(owner), m_main(owner) { }
+
+RemoteControlServer::~RemoteControlServer()
+{
+    // Closing removes the socket file, so no client finds a dead program.
+    if (m_server)
+        m_server->close();
+}
+
+QString RemoteControlServer::SocketPath()
+{
+    return Remote::SocketPath(qgetenv("XDG_RUNTIME_DIR"), ::geteuid());
+}
+
+bool RemoteControlServer::Start(QString *error)
+{
+    const QString path = SocketPath();
+    const QString dir = Remote::SocketDirectory(qgetenv("XDG_RUNTIME_DIR"), ::geteuid());
+    if (!prepareDirectory(dir, error) || !clearStaleSocket(path, error))
+        return false;
+    m_server = new QLocalServer(this);
+    // Only this user may reach the socket; the peer's uid is checked on top of that.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(path)) {
+        if (error)
+            *error
+                = tr("Remote control is not available: %1: %2").arg(path, m_server->errorString());
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &RemoteControlServer::acceptClients);
+    return true;
+}
+
+bool RemoteControlServer::prepareDirectory(const QString &dir, QString *error) const
+{
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && qgetenv("XDG_RUNTIME_DIR").startsWith('/'))
+        return true; // the session's own private directory
+    // Without one, a directory of our own under /tmp; anyone could have made it first, so it
+    // is used only when it is ours and closed to others.
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST) {
+        if (error)
+            *error = tr("Remote control is not available: cannot create %1: %2")
+                         .arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const QString why = Remote::CheckPrivateDirectory(Remote::ReadDirectoryFacts(dir), ::geteuid());
+    if (!why.isEmpty() && error)
+        *error = tr("Remote control is not available: the directory %1 %2.").arg(dir, why);
+    return why.isEmpty();
+}
+
+bool RemoteControlServer::clearStaleSocket(const QString &path, QString *error) const
+{
+    if (!QFile::exists(path))
+        return true;
+    // A socket that still answers belongs to a running Zentrol; one that does not was left by
+    // a run that ended without closing it.
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(1000)) {
+        probe.abort();
+        if (error)
+            *error = tr("Another Zentrol is already running and takes the remote commands (%1). "
+                        "This one cannot be driven by zentrol-cmd.")
+                         .arg(path);
+        return false;
+    }
+    QLocalServer::removeServer(path);
+    return true;
+}
+
+void RemoteControlServer::acceptClients()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!peerIsOwnUser(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_sessions.insert(socket, std::make_shared<Session>());
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readClient(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_sessions.remove(socket); });
+    }
+}
+
+bool RemoteControlServer::peerIsOwnUser(QLocalSocket *socket) const
+{
+    struct ucred cred
+    {
+    };
+    socklen_t length = sizeof cred;
+    const auto fd = static_cast<int>(socket->socketDescriptor());
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+        return false;
+    if (Remote::PeerAllowed(cred.uid, ::geteuid()))
+        return true;
+    qWarning("Zentrol: remote control refused a connection from uid %u", cred.uid);
+    return false;
+}
+
+void RemoteControlServer::readClient(QLocalSocket *socket)
+{
+    const std::shared_ptr<Session> session = m_sessions.value(socket);
+    if (!session)
+        return;
+    session->Reader.Feed(socket->readAll());
+    QByteArray text;
+    for (;;) {
+        const auto status = session->Reader.Next(text);
+        if (status == Remote::RequestReader::Status::NeedMore)
+            break;
+        if (status == Remote::RequestReader::Status::Oversized) {
+            // Not ours to read any further: say why and hang up.
+            socket->write(Remote::EncodeReply(Remote::TooLong));
+            socket->disconnectFromServer();
+            break;
+        }
+        m_queue.push_back({socket, text});
+    }
+    // Started from the event loop, never from inside the socket's signal or a running command.
+    if (!m_running && !m_queue.empty())
+        QTimer::singleShot(0, this, &RemoteControlServer::runQueue);
+}
+
+void RemoteControlServer::runQueue()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    while (!m_queue.empty()) {
+        Pending next = std::move(m_queue.front());
+        m_queue.pop_front();
+        // A client that went away still has its command carried out; only the reply is lost.
+        std::shared_ptr<Session> session = m_sessions.value(next.Socket.data());
+        if (!session)
+            session = std::make_shared<Session>();
+        const Remote::Reply reply = Execute(next.Text, *session);
+        if (next.Socket && next.Socket->state() == QLocalSocket::ConnectedState) {
+            next.Socket->write(Remote::EncodeReply(reply.Code, reply.Text));
+            next.Socket->flush();
+        }
+    }
+    m_running = false;
+}
+
+Remote::Reply RemoteControlServer::Execute(const QByteArray &text, Session &session)
+{
+    // Refused whole: a cut text would be a different command for the instrument.
+    if (text.size() > Remote::MaxCommandText)
+        return {Remote::TooLong, {}};
+    switch (Remote::Recognise(text)) {
+    case Remote::Command::Connect:
+        return {static_cast<uint32_t>(doConnect(text)), {}};
+    case Remote::Command::Disconnect:
+        return {static_cast<uint32_t>(doDisconnect()), {}};
+    case Remote::Command::Cmd:
+        return {static_cast<uint32_t>(doCmd(text, session)), {}};
+    case Remote::Command::Atom:
+        return doAtom(session);
+    case Remote::Command::None:
+        break;
+    }
+    return {Remote::NotACommand, {}};
+}
+
+int RemoteControlServer::doConnect(const QByteArray &text)
+{
+    m_main->setEnabled(false);
+    if (m_main->pnlFile)
+        m_main->pnlFile->setText(QStringLiteral("Connecting... (Command line)"));
+    const Remote::ConnectFields fields = Remote::CutConnect(text);
+    InstrumentLink *finder = m_main->NetFinder;
+    finder->Search();
+    int code = Remote::NoSuchInstrument;
+    const QString address = QString::fromLatin1(fields.Address);
+    for (int i = 0; i < static_cast<int>(finder->Replies.size()); ++i) {
+        if (finder->GetIPAddress(i) == address) {
+            finder->Selected = i;
+            code = connectSelected(fields);
+            break;
+        }
+    }
+    m_main->setEnabled(true);
+    return code;
+}
+
+int RemoteControlServer::connectSelected(const Remote::ConnectFields &fields)
+{
+    InstrumentLink *finder = m_main->NetFinder;
+    if (finder->IsConnected())
+        return Remote::AlreadyConnected;
+    try {
+        InstrumentEntry &entry = finder->Replies[static_cast<size_t>(finder->Selected)];
+        entry.UserName = fields.User.left(Remote::MaxCredential);
+        entry.Password = fields.Password.left(Remote::MaxCredential);
+        finder->StampTx();
+        QString error; // the system's reason; it never holds the login
+        if (!finder->OpenTelnet(&error)) {
+            frmEthDevices->ConnectionChanged(false);
+            return Remote::ConnectError;
+        }
+        finder->WaitForLogin();
+        finder->LoginDone = true;
+        QByteArray unused;
+        finder->Transmit("\r\r\r", unused, false);
+        QCoreApplication::processEvents();
+
+        const bool connected = finder->IsConnected();
+        frmEthDevices->GUI(connected);
+        if (!connected) {
+            frmEthDevices->ConnectionChanged(false);
+            return Remote::LoginFailed;
+        }
+        finder->Replies[static_cast<size_t>(finder->Selected)].State = 2; // busy
+        frmEthDevices->ConnectionChanged(true);
+        m_main->setWindowTitle(QStringLiteral("Zentrol (Beta Release) - Connected to ")
+                               + finder->GetName(finder->Selected));
+        finder->ClearAnswer();
+        return Remote::Connected;
+    } catch (...) {
+        frmEthDevices->ConnectionChanged(false);
+        return Remote::ConnectError;
+    }
+}
+
+int RemoteControlServer::doDisconnect()
+{
+    InstrumentLink *finder = m_main->NetFinder;
+    if (!finder->IsConnected())
+        return Remote::NotConnected;
+    finder->CloseTelnet();
+    frmEthDevices->ConnectionChanged(false);
+    return Remote::Closed;
+}
+
+int RemoteControlServer::doCmd(const QByteArray &text, Session &session)
+{
+    InstrumentLink *finder = m_main->NetFinder;
+    if (!finder->IsConnected())
+        return Remote::Closed;
+    m_main->CmdLineAnswer.clear();
+    session.Answer.clear();
+    session.Queried = true;
+    const QByteArray command = text.mid(4);
+    const bool query = command.contains('?');
+    QByteArray answer;
+    // Whether the exchange worked is not looked at: a query without an answer keeps "".
+    finder->Transmit(command + "\n", answer, query);
+    if (!query)
+        return Remote::CommandSent;
+    m_main->CmdLineAnswer = answer;
+    session.Answer = answer;
+    return Remote::QuerySent;
+}
+
+Remote::Reply RemoteControlServer::doAtom(const Session &session)
+{
+    const QByteArray &answer = session.Queried ? session.Answer : m_main->CmdLineAnswer;
+    if (answer.isEmpty())
+        return {0, {}};
+    m_lastAtom = Remote::NextAtom(m_lastAtom);
+    return {m_lastAtom, answer};
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "FileVersion.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <array>
+#include <functional>
+#include <optional>
+
+// Where the update server lives. The server must match these, so they come from the build.
+struct UpdateEndpoint
+{
+    QString WebHost;
+    QString Port;
+    QString BasePath;
+    QString DownloadPage;
+    QByteArray RequestPrefix; // 22 characters shared with the server
+
+    static UpdateEndpoint FromBuild();
+};
+
+namespace UpdateField {
+inline constexpr char Major[] = "EXEVerMajor";
+inline constexpr char Minor[] = "EXEVerMinor";
+inline constexpr char Release[] = "EXEVerRelease";
+inline constexpr char Build[] = "EXEVerBuild";
+inline constexpr char ReleaseDate[] = "EXEReleaseDate";
+} // namespace UpdateField
+
+using VersionParts = std::array<int, 4>;
+
+// MD5 of the text's bytes as 32 lower-case hexadecimal digits.
+QString RequestId(const QByteArray &text);
+
+QString RequestUrl(const UpdateEndpoint &endpoint, const char *field);
+
+// Decimal digits, optionally after blanks and a sign, nothing after them. Digit runs too long
+// for any integer still count as a number; they come back clamped beyond 65535 so that the
+// range check rejects them.
+std::optional<long long> ParseWholeNumber(const QByteArray &body);
+
+// Each part written with at least two digits, joined, read as a signed 32-bit number; none when
+// the joined digits do not fit.
+std::optional<qint32> VersionKey(const VersionParts &parts);
+
+QString UserAgent(const QString &versionLabel);
+
+// Asks the maker's server whether a newer loader exists. The check owns its network access;
+// each request waits with the window alive and gives up after TimeoutMs.
+class UpdateCheck : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultTimeoutMs = 15000;
+
+    explicit UpdateCheck(QObject *parent = nullptr);
+
+    UpdateEndpoint Endpoint = UpdateEndpoint::FromBuild();
+    FileVersion RunningVersion; // the program's own, filled from the executable
+    int TimeoutMs = DefaultTimeoutMs;
+    std::function<void(const QUrl &)> OpenUrl; // the system's browser
+    QString UserAgentText;
+
+    // The click on "Check for updates...": the query, then what the user is told.
+    void Run(const QString &versionLabel);
+
+    // True when the server's version is newer. Version comes in as a format with four "%d"
+    // places and goes out as the server's version formatted with it ("0.0.0.0" on failure).
+    bool QueryLatestVersion(QString &Version, QString &ReleaseDate);
+
+    bool Running() const { return Busy; }
+
+private:
+    std::optional<QByteArray> get(const char *field);
+    bool queryParts(VersionParts &server);
+    bool failed(VersionParts &server);
+
+    QNetworkAccessManager HTTP;
+    bool Busy = false;
+};
