@@ -23,20 +23,20 @@ class Sim
 public:
     explicit Sim(const QStringList &args)
     {
-        process.start(QStringLiteral(VG2218_SIM_PATH), args);
-        if (process.waitForStarted(5000))
-            while (!process.canReadLine() && process.waitForReadyRead(5000)) { }
-        Port = QString::fromLocal8Bit(process.readLine()).trimmed();
+        m_process.start(QStringLiteral(VG2218_SIM_PATH), args);
+        if (m_process.waitForStarted(5000))
+            while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) { }
+        port = QString::fromLocal8Bit(m_process.readLine()).trimmed();
     }
     ~Sim()
     {
-        process.kill();
-        process.waitForFinished(5000);
+        m_process.kill();
+        m_process.waitForFinished(5000);
     }
-    QString Port;
+    QString port;
 
 private:
-    QProcess process;
+    QProcess m_process;
 };
 
 QByteArray record(quint8 type, quint16 offset, const QByteArray &data)
@@ -74,8 +74,8 @@ QByteArray hexFile(int n)
 
 QByteArrayList commands(const QByteArrayList &lines)
 {
-    QByteArrayList all {BootCommand::Enter, ArmingText(), QByteArray(BootCommand::Erase) + '\r',
-                        ArmingText(), QByteArray(BootCommand::Program) + '\r'};
+    QByteArrayList all {BootCommand::Enter, armingText(), QByteArray(BootCommand::Erase) + '\r',
+                        armingText(), QByteArray(BootCommand::Program) + '\r'};
     for (const QByteArray &l : lines)
         all.append(l + '\r');
     return all;
@@ -85,10 +85,10 @@ double installSeconds(const QString &file, const QStringList &simArgs, bool &ok)
 {
     Sim sim(simArgs);
     SerialLink link;
-    ok = link.Open(sim.Port);
+    ok = link.open(sim.port);
     QElapsedTimer t;
     t.start();
-    ok = ok && InstallFirmware(link, file) == IOFW_OK;
+    ok = ok && installFirmware(link, file) == IOFW_OK;
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -96,7 +96,7 @@ double installSeconds(const QString &file, const QStringList &simArgs, bool &ok)
 double bareSeconds(const QByteArrayList &all, bool &ok)
 {
     Sim sim({});
-    const int fd = ::open(sim.Port.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    const int fd = ::open(sim.port.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
     ok = fd >= 0;
     if (!ok)
         return 0;
@@ -148,8 +148,8 @@ int main(int argc, char **argv)
             return 1;
     }
     QByteArrayList fileLines, pacedFileLines;
-    ReadFirmwareLines(file, fileLines);
-    ReadFirmwareLines(pacedFile, pacedFileLines);
+    readFirmwareLines(file, fileLines);
+    readFirmwareLines(pacedFile, pacedFileLines);
 
     bool installOk = false, bareOk = false, pacedOk = false;
     const double install = installSeconds(file, {}, installOk);

@@ -4,38 +4,38 @@
 #error "VG2218_ARM_CODE must come from the build settings"
 #endif
 
-QByteArray ArmingCode()
+QByteArray armingCode()
 {
     return QByteArrayLiteral(VG2218_ARM_CODE);
 }
 
-QByteArray ArmingText()
+QByteArray armingText()
 {
-    return QByteArrayLiteral("@ATArmFlash\r") + ArmingCode();
+    return QByteArrayLiteral("@ATArmFlash\r") + armingCode();
 }
 
-void ReceiveState::Append(const QByteArray &chunk)
+void ReceiveState::append(const QByteArray &chunk)
 {
-    RxData.append(chunk);
-    if (RxData.endsWith("\r\n") || RxData.endsWith("\n\r")) {
-        RxData.chop(2);
-        LineReceived = true;
+    rxData.append(chunk);
+    if (rxData.endsWith("\r\n") || rxData.endsWith("\n\r")) {
+        rxData.chop(2);
+        lineReceived = true;
     }
 }
 
-void ReceiveState::Clear()
+void ReceiveState::clear()
 {
-    RxData.clear();
-    LineReceived = false;
+    rxData.clear();
+    lineReceived = false;
 }
 
-bool IsAcknowledged(const QByteArray &answer)
+bool isAcknowledged(const QByteArray &answer)
 {
     // "Not OK" ends in "OK" too, but it is the module refusing.
     return answer.endsWith("OK") && !answer.endsWith("Not OK");
 }
 
-int ClassifyCommandModeAnswer(const QByteArray &answer)
+int classifyCommandModeAnswer(const QByteArray &answer)
 {
     if (answer.contains("Not OK"))
         return ATMODE_NOT_OK;

@@ -33,24 +33,24 @@ inline constexpr char Program[] = "@ATPrg";
 
 // The key the module wants before it erases or programs; shared with the module, so it
 // comes from the build settings.
-QByteArray ArmingCode();
+QByteArray armingCode();
 // "@ATArmFlash", CR, then the code with no CR after it.
-QByteArray ArmingText();
+QByteArray armingText();
 
 // The answer line being gathered from the module. Bytes are kept as received; only the end of
 // the buffer is looked at, so a line end followed by more bytes in the same chunk does not
 // complete the line.
 struct ReceiveState
 {
-    QByteArray RxData;
-    bool LineReceived = false;
+    QByteArray rxData;
+    bool lineReceived = false;
 
-    void Append(const QByteArray &chunk);
-    void Clear();
+    void append(const QByteArray &chunk);
+    void clear();
 };
 
 // The module acknowledged when its answer ends in "OK", and not in its refusal "Not OK".
-bool IsAcknowledged(const QByteArray &answer);
+bool isAcknowledged(const QByteArray &answer);
 
 // 515 for "Not OK" anywhere (it contains "OK" too, so it is tested first), 512 for "OK", else 0.
-int ClassifyCommandModeAnswer(const QByteArray &answer);
+int classifyCommandModeAnswer(const QByteArray &answer);

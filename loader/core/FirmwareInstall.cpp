@@ -16,36 +16,36 @@ void show(const std::function<void(const QString &)> &panel, const QString &text
 
 void showProgress(const InstallViews &views, int position, int maximum)
 {
-    if (views.ProgressBar)
-        views.ProgressBar(position, maximum);
+    if (views.progressBar)
+        views.progressBar(position, maximum);
 }
 
 // A command the module refused tells us nothing more once the port itself has failed.
 int failure(const SerialLink &link, int code)
 {
-    return link.PortFailed() ? IOFW_PORT_ERROR : code;
+    return link.portFailed() ? IOFW_PORT_ERROR : code;
 }
 
 // The arming text, then the command it unlocks; the second goes only if the first is accepted.
 bool armAnd(SerialLink &link, const char *command)
 {
-    return link.SendCommandWaitOK(ArmingText(), false)
-        && link.SendCommandWaitOK(QByteArray(command), true);
+    return link.sendCommandWaitOk(armingText(), false)
+        && link.sendCommandWaitOk(QByteArray(command), true);
 }
 
 int sendLines(SerialLink &link, const QByteArrayList &lines, const InstallViews &views)
 {
     const int n = static_cast<int>(lines.size());
-    QString shownPercent = PercentText(0);
+    QString shownPercent = percentText(0);
     for (int i = 0; i < n; ++i) {
-        if (!link.SendCommandWaitOK(lines.at(i), true))
-            return failure(link, link.LineReceived() ? IOFW_LOAD_UNKNOWN : IOFW_ERROR_TIMEOUT);
+        if (!link.sendCommandWaitOk(lines.at(i), true))
+            return failure(link, link.lineReceived() ? IOFW_LOAD_UNKNOWN : IOFW_ERROR_TIMEOUT);
         showProgress(views, i + 1, n);
         // Counting the line just acknowledged, so that a finished file shows 100 %.
-        const QString percent = PercentText(ProgressPercent(i + 1, n));
+        const QString percent = percentText(progressPercent(i + 1, n));
         if (percent != shownPercent) {
             shownPercent = percent;
-            show(views.PercentPanel, percent);
+            show(views.percentPanel, percent);
         }
     }
     return IOFW_OK;
@@ -54,8 +54,8 @@ int sendLines(SerialLink &link, const QByteArrayList &lines, const InstallViews 
 int programLines(SerialLink &link, const QByteArrayList &lines, const InstallViews &views)
 {
     showProgress(views, 0, static_cast<int>(lines.size()));
-    show(views.StatusPanel, QStringLiteral("Installing Firmware..."));
-    show(views.PercentPanel, PercentText(0));
+    show(views.statusPanel, QStringLiteral("Installing Firmware..."));
+    show(views.percentPanel, percentText(0));
     if (!armAnd(link, BootCommand::Erase))
         return failure(link, IOFW_FLASH_ERASE_ERROR);
     // A module that will not switch to programming is not in its boot-load mode.
@@ -66,7 +66,7 @@ int programLines(SerialLink &link, const QByteArrayList &lines, const InstallVie
 
 } // namespace
 
-int ProgressPercent(int acknowledged, int total)
+int progressPercent(int acknowledged, int total)
 {
     if (total <= 0)
         return 0;
@@ -78,31 +78,31 @@ int ProgressPercent(int acknowledged, int total)
     return static_cast<int>(p);
 }
 
-QString PercentText(int percent)
+QString percentText(int percent)
 {
     return QString::number(percent) + QStringLiteral(" %");
 }
 
-int InstallFirmware(SerialLink &link, const QString &FileName, const InstallViews &views)
+int installFirmware(SerialLink &link, const QString &fileName, const InstallViews &views)
 {
-    if (views.StartSpin)
-        views.StartSpin();
+    if (views.startSpin)
+        views.startSpin();
     // The answer is not examined: a module already in command mode may answer anything, and
     // the arming that follows tells whether it listens.
-    link.ModuleCommandMode(true);
+    link.moduleCommandMode(true);
     QByteArrayList lines;
-    int result = ReadFirmwareLines(FileName, lines) ? programLines(link, lines, views)
+    int result = readFirmwareLines(fileName, lines) ? programLines(link, lines, views)
                                                     : IOFW_LOAD_FILE_NOT_FOUND;
     if (result == IOFW_OK) {
-        show(views.StatusPanel, QStringLiteral("Done."));
+        show(views.statusPanel, QStringLiteral("Done."));
         showProgress(views, 0, static_cast<int>(lines.size()));
     }
-    if (views.StopSpin)
-        views.StopSpin();
+    if (views.stopSpin)
+        views.stopSpin();
     return result;
 }
 
-InstallOutcome ResultMessage(int code, const QString &fileName, const QByteArray &RxData,
+InstallOutcome resultMessage(int code, const QString &fileName, const QByteArray &rxData,
                              const QString &portErrorText)
 {
     using K = MessageBox::Kind;
@@ -129,7 +129,7 @@ InstallOutcome ResultMessage(int code, const QString &fileName, const QByteArray
          "contact technical support.\r\rIOFW_FLASH_ERASE_ERROR\r\r"},
         {IOFW_ERROR_TIMEOUT, K::Error, "RS232 Timeout.\rIOFW_ERROR_TIMEOUT\r\r"},
     };
-    const QString answer = QString::fromLatin1(RxData);
+    const QString answer = QString::fromLatin1(rxData);
     for (const Entry &m : messages) {
         if (m.code != code)
             continue;
@@ -144,12 +144,12 @@ InstallOutcome ResultMessage(int code, const QString &fileName, const QByteArray
     return {K::Error, text + answer};
 }
 
-int InstallAndReport(SerialLink &link, const QString &FileName, const InstallViews &views)
+int installAndReport(SerialLink &link, const QString &fileName, const InstallViews &views)
 {
-    const int result = InstallFirmware(link, FileName, views);
+    const int result = installFirmware(link, fileName, views);
     const InstallOutcome message
-        = ResultMessage(result, FileName, link.RxData(), link.PortErrorText());
-    MessageBox::show(message.Kind, MessageTitle, message.Text);
-    link.Close();
+        = resultMessage(result, fileName, link.rxData(), link.portErrorText());
+    MessageBox::show(message.kind, MessageTitle, message.text);
+    link.close();
     return result;
 }

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-QByteArrayList SplitFirmwareLines(const QByteArray &content)
+QByteArrayList splitFirmwareLines(const QByteArray &content)
 {
     const qsizetype nul = content.indexOf('\0');
     const QByteArray text = nul < 0 ? content : content.left(nul);
@@ -22,7 +22,7 @@ QByteArrayList SplitFirmwareLines(const QByteArray &content)
     return lines;
 }
 
-bool ReadFirmwareLines(const QString &fileName, QByteArrayList &lines)
+bool readFirmwareLines(const QString &fileName, QByteArrayList &lines)
 {
     QFile file(fileName);
     if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
@@ -30,6 +30,6 @@ bool ReadFirmwareLines(const QString &fileName, QByteArrayList &lines)
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    lines = SplitFirmwareLines(content);
+    lines = splitFirmwareLines(content);
     return !lines.isEmpty();
 }

@@ -7,7 +7,7 @@
 
 // Splits at CR LF, lone CR and lone LF. A final line end adds no empty line; empty lines in
 // between are kept; a NUL byte ends the text.
-QByteArrayList SplitFirmwareLines(const QByteArray &content);
+QByteArrayList splitFirmwareLines(const QByteArray &content);
 
 // False when the file cannot be read or holds no line.
-bool ReadFirmwareLines(const QString &fileName, QByteArrayList &lines);
+bool readFirmwareLines(const QString &fileName, QByteArrayList &lines);

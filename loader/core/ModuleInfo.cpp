@@ -7,20 +7,20 @@ namespace {
 
 bool exchange(SerialLink &link, const char *command)
 {
-    link.ClearReceive();
-    return link.Write(command) && link.WaitForLine(SerialLink::AnswerPolls) && !link.PortFailed();
+    link.clearReceive();
+    return link.write(command) && link.waitForLine(SerialLink::AnswerPolls) && !link.portFailed();
 }
 
 } // namespace
 
-bool ReadModuleStatus(SerialLink &link, ModuleInfo &info)
+bool readModuleStatus(SerialLink &link, ModuleInfo &info)
 {
     if (!exchange(link, BootCommand::Status))
         return false;
-    if (DecodeStatusRecord(link.RxData(), info.statusRecord) != StatusDecode::Ok)
+    if (decodeStatusRecord(link.rxData(), info.statusRecord) != StatusDecode::Ok)
         return false;
     // The record's checksum is not enforced: a mismatch is shown as the module reports it.
     if (exchange(link, BootCommand::Version))
-        info.BootloaderString = link.RxData().left(BootloaderStringMax);
-    return !link.PortFailed();
+        info.bootloaderString = link.rxData().left(BootloaderStringMax);
+    return !link.portFailed();
 }

@@ -39,7 +39,7 @@ QString macText(const std::array<uint8_t, 6> &mac)
 
 } // namespace
 
-uint8_t StatusChecksum(const QByteArray &record)
+uint8_t statusChecksum(const QByteArray &record)
 {
     unsigned sum = 0;
     for (qsizetype i = 0; i + 1 < record.size(); ++i)
@@ -47,7 +47,7 @@ uint8_t StatusChecksum(const QByteArray &record)
     return static_cast<uint8_t>((sum & 0xFF) ^ 0x55);
 }
 
-StatusDecode DecodeStatusRecord(const QByteArray &record, ModuleStatusRecord &status)
+StatusDecode decodeStatusRecord(const QByteArray &record, ModuleStatusRecord &status)
 {
     if (record.isEmpty())
         return StatusDecode::Empty;
@@ -55,34 +55,34 @@ StatusDecode DecodeStatusRecord(const QByteArray &record, ModuleStatusRecord &st
         return StatusDecode::LengthMismatch;
     if (record.size() < MinStatusRecordLength)
         return StatusDecode::TooShort;
-    status.Length = byteAt(record, 0);
-    status.Reserved1 = byteAt(record, 1);
-    status.BootMajor = byteAt(record, 2);
-    status.BootMinor = byteAt(record, 3);
-    status.Reserved4 = byteAt(record, 4);
-    status.RunMajor = byteAt(record, 5);
-    status.RunMinor = byteAt(record, 6);
-    status.RunMarker = byteAt(record, 7);
+    status.length = byteAt(record, 0);
+    status.reserved1 = byteAt(record, 1);
+    status.bootMajor = byteAt(record, 2);
+    status.bootMinor = byteAt(record, 3);
+    status.reserved4 = byteAt(record, 4);
+    status.runMajor = byteAt(record, 5);
+    status.runMinor = byteAt(record, 6);
+    status.runMarker = byteAt(record, 7);
     for (int i = 0; i < 6; ++i)
-        status.Mac[i] = byteAt(record, 8 + i);
-    status.BootCrcSecond = wordAt(record, 14);
-    status.BootCrcFirst = wordAt(record, 16);
-    status.RunCrcSecond = wordAt(record, 18);
-    status.RunCrcFirst = wordAt(record, 20);
-    status.Checksum = byteAt(record, record.size() - 1);
+        status.mac[i] = byteAt(record, 8 + i);
+    status.bootCrcSecond = wordAt(record, 14);
+    status.bootCrcFirst = wordAt(record, 16);
+    status.runCrcSecond = wordAt(record, 18);
+    status.runCrcFirst = wordAt(record, 20);
+    status.checksum = byteAt(record, record.size() - 1);
     return StatusDecode::Ok;
 }
 
-QString ModuleInfoText(const ModuleInfo &info)
+QString moduleInfoText(const ModuleInfo &info)
 {
     const ModuleStatusRecord &s = info.statusRecord;
     const QString runVersion
-        = s.RunMarker == 0xFF ? QStringLiteral("Not installed.") : version(s.RunMajor, s.RunMinor);
+        = s.runMarker == 0xFF ? QStringLiteral("Not installed.") : version(s.runMajor, s.runMinor);
     return QStringLiteral("VG2218 Information.\r\rBootloader String.: ")
-        + QString::fromLatin1(info.BootloaderString) + QStringLiteral("\r")
-        + QStringLiteral("MAC Address.: ") + macText(s.Mac)
-        + QStringLiteral("\r\rBootloader Version.: ") + version(s.BootMajor, s.BootMinor)
-        + QStringLiteral("\rBootloader CRC.: ") + crcPair(s.BootCrcFirst, s.BootCrcSecond)
+        + QString::fromLatin1(info.bootloaderString) + QStringLiteral("\r")
+        + QStringLiteral("MAC Address.: ") + macText(s.mac)
+        + QStringLiteral("\r\rBootloader Version.: ") + version(s.bootMajor, s.bootMinor)
+        + QStringLiteral("\rBootloader CRC.: ") + crcPair(s.bootCrcFirst, s.bootCrcSecond)
         + QStringLiteral("\r\rRUN Code Version.: ") + runVersion
-        + QStringLiteral("\rRUN Code CRC.: ") + crcPair(s.RunCrcFirst, s.RunCrcSecond);
+        + QStringLiteral("\rRUN Code CRC.: ") + crcPair(s.runCrcFirst, s.runCrcSecond);
 }

@@ -26,7 +26,7 @@ QString portNumber(const QString &name, bool &hasDigits)
 
 } // namespace
 
-int ComparePortNumbers(const QString &a, const QString &b)
+int comparePortNumbers(const QString &a, const QString &b)
 {
     bool aDigits, bDigits;
     const QString na = portNumber(a, aDigits);
@@ -40,16 +40,16 @@ int ComparePortNumbers(const QString &a, const QString &b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-QStringList SortPortNames(const QStringList &names)
+QStringList sortPortNames(const QStringList &names)
 {
     QStringList sorted = names;
     std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
-        return ComparePortNumbers(a, b) < 0;
+        return comparePortNumbers(a, b) < 0;
     });
     return sorted;
 }
 
-QString OpenFailureText(const QString &reason, bool permissionDenied, const QString &group)
+QString openFailureText(const QString &reason, bool permissionDenied, const QString &group)
 {
     QString text = QStringLiteral("The port is not available, it could be in use by another "
                                   "program.\rPlease select another port.");
@@ -64,13 +64,13 @@ QString OpenFailureText(const QString &reason, bool permissionDenied, const QStr
     return text;
 }
 
-bool PortPermissionDenied(const QString &path)
+bool portPermissionDenied(const QString &path)
 {
     const QByteArray p = path.toLocal8Bit();
     return ::access(p.constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 
-QString PortGroup(const QString &path)
+QString portGroup(const QString &path)
 {
     struct stat st
     {

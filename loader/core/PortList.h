@@ -6,18 +6,18 @@
 // Orders port names by the number their digits form ("COM15" gives 15). Names with equal
 // numbers keep the order they came in; names without any digit come first. Digit runs of any
 // length compare correctly: /dev/serial/by-id names carry serial numbers far beyond 64 bits.
-QStringList SortPortNames(const QStringList &names);
+QStringList sortPortNames(const QStringList &names);
 
 // -1, 0 or 1 as the port number of a is smaller, equal or greater than that of b.
-int ComparePortNumbers(const QString &a, const QString &b);
+int comparePortNumbers(const QString &a, const QString &b);
 
 // What the user is told when a port cannot be opened: the fixed warning, the system's reason,
 // and for a missing permission the group the user must join.
-QString OpenFailureText(const QString &reason, bool permissionDenied, const QString &group);
+QString openFailureText(const QString &reason, bool permissionDenied, const QString &group);
 
 // True when this user may not read and write the device, as opposed to the port being absent
 // or busy.
-bool PortPermissionDenied(const QString &path);
+bool portPermissionDenied(const QString &path);
 
 // The group that owns the device; "dialout" for the usual serial devices.
-QString PortGroup(const QString &path);
+QString portGroup(const QString &path);

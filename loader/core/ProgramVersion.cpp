@@ -3,34 +3,34 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-FileVersion GetFileVersion(const QString &FileName)
+FileVersion getFileVersion(const QString &fileName)
 {
     const QString self = QCoreApplication::applicationFilePath();
     if (self.isEmpty()
-        || QFileInfo(FileName).canonicalFilePath() != QFileInfo(self).canonicalFilePath())
+        || QFileInfo(fileName).canonicalFilePath() != QFileInfo(self).canonicalFilePath())
         return {};
     return appFileVersion();
 }
 
-QString FormatVersionParts(const FileVersion &version, const QString &Format)
+QString formatVersionParts(const FileVersion &version, const QString &format)
 {
     const int parts[] = {version.major, version.minor, version.release, version.build};
     QString out;
     int next = 0;
-    for (int i = 0; i < Format.size(); ++i) {
-        if (Format.at(i) == QLatin1Char('%') && i + 1 < Format.size()
-            && Format.at(i + 1) == QLatin1Char('d') && next < 4) {
+    for (int i = 0; i < format.size(); ++i) {
+        if (format.at(i) == QLatin1Char('%') && i + 1 < format.size()
+            && format.at(i + 1) == QLatin1Char('d') && next < 4) {
             out += QString::number(parts[next++]);
             ++i;
         } else {
-            out += Format.at(i);
+            out += format.at(i);
         }
     }
     return out;
 }
 
-QString FormatFileVersion(const QString &FileName, const QString &Format)
+QString formatFileVersion(const QString &fileName, const QString &format)
 {
-    const FileVersion version = GetFileVersion(FileName);
-    return version.valid ? FormatVersionParts(version, Format) : QString();
+    const FileVersion version = getFileVersion(fileName);
+    return version.valid ? formatVersionParts(version, format) : QString();
 }

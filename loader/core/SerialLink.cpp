@@ -7,39 +7,39 @@
 
 SerialLink::SerialLink(QObject *parent) : QObject(parent)
 {
-    connect(&CP, &QSerialPort::readyRead, this, [this] { CPRxChar(CP.bytesAvailable()); });
-    connect(&CP, &QSerialPort::errorOccurred, this, &SerialLink::portError);
+    connect(&m_cp, &QSerialPort::readyRead, this, [this] { cpRxChar(m_cp.bytesAvailable()); });
+    connect(&m_cp, &QSerialPort::errorOccurred, this, &SerialLink::portError);
 }
 
-bool SerialLink::Open(const QString &portName)
+bool SerialLink::open(const QString &portName)
 {
-    Close();
-    CP.setPortName(portName);
-    CP.setBaudRate(QSerialPort::Baud115200);
-    CP.setDataBits(QSerialPort::Data8);
-    CP.setParity(QSerialPort::NoParity);
-    CP.setStopBits(QSerialPort::OneStop);
-    CP.setFlowControl(QSerialPort::NoFlowControl);
-    if (!CP.open(QIODevice::ReadWrite)) {
-        OpenErrorText = CP.errorString();
+    close();
+    m_cp.setPortName(portName);
+    m_cp.setBaudRate(QSerialPort::Baud115200);
+    m_cp.setDataBits(QSerialPort::Data8);
+    m_cp.setParity(QSerialPort::NoParity);
+    m_cp.setStopBits(QSerialPort::OneStop);
+    m_cp.setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_cp.open(QIODevice::ReadWrite)) {
+        m_openErrorText = m_cp.errorString();
         return false;
     }
-    OpenErrorText.clear();
-    Failed = false;
-    FailureText.clear();
+    m_openErrorText.clear();
+    m_failed = false;
+    m_failureText.clear();
     // A pseudo-terminal has no modem lines and refuses these; that is no reason to fail.
-    CP.setDataTerminalReady(false);
-    CP.setRequestToSend(false);
-    CP.clearError();
+    m_cp.setDataTerminalReady(false);
+    m_cp.setRequestToSend(false);
+    m_cp.clearError();
     requestLowLatency();
-    Rx.Clear();
+    m_rx.clear();
     return true;
 }
 
-void SerialLink::Close()
+void SerialLink::close()
 {
-    if (CP.isOpen())
-        CP.close();
+    if (m_cp.isOpen())
+        m_cp.close();
 }
 
 // USB serial adapters otherwise hold short answers back for up to 16 ms, and a run makes one
@@ -47,7 +47,7 @@ void SerialLink::Close()
 void SerialLink::requestLowLatency()
 {
     serial_struct info {};
-    const int fd = static_cast<int>(CP.handle());
+    const int fd = static_cast<int>(m_cp.handle());
     if (ioctl(fd, TIOCGSERIAL, &info) != 0)
         return;
     info.flags |= ASYNC_LOW_LATENCY;
@@ -62,86 +62,86 @@ void SerialLink::portError(QSerialPort::SerialPortError error)
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError
         && error != QSerialPort::WriteError)
         return;
-    if (Failed)
+    if (m_failed)
         return;
-    fail(CP.errorString());
+    fail(m_cp.errorString());
     // Not from inside the port's own error report: it still works on its buffers afterwards.
     // A port opened again in the meantime is left alone.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (Failed)
-                Close();
+            if (m_failed)
+                close();
         },
         Qt::QueuedConnection);
 }
 
 void SerialLink::fail(const QString &reason)
 {
-    if (Failed)
+    if (m_failed)
         return;
-    Failed = true;
-    FailureText = reason;
+    m_failed = true;
+    m_failureText = reason;
 }
 
-void SerialLink::CPRxChar(qint64 Count)
+void SerialLink::cpRxChar(qint64 count)
 {
-    if (Count <= 0)
+    if (count <= 0)
         return;
-    const QByteArray chunk = CP.read(Count);
+    const QByteArray chunk = m_cp.read(count);
     if (!chunk.isEmpty())
-        Rx.Append(chunk);
+        m_rx.append(chunk);
 }
 
 // When the port cannot discard (it is closed), the last answer stays: the result message of a
 // run that could not talk to the module still ends with what the module said last.
-void SerialLink::ClearReceive()
+void SerialLink::clearReceive()
 {
-    if (!CP.isOpen() || !CP.clear(QSerialPort::AllDirections))
+    if (!m_cp.isOpen() || !m_cp.clear(QSerialPort::AllDirections))
         return;
-    Rx.Clear();
+    m_rx.clear();
 }
 
-bool SerialLink::WaitForLine(int Polls)
+bool SerialLink::waitForLine(int polls)
 {
-    if (Polls <= 0)
+    if (polls <= 0)
         return false;
     // A failed port will bring no line; waking on the failure spares the full time-out.
-    Wait::until([this] { return Rx.LineReceived || Failed; }, Polls);
-    return Rx.LineReceived;
+    Wait::until([this] { return m_rx.lineReceived || m_failed; }, polls);
+    return m_rx.lineReceived;
 }
 
-bool SerialLink::Write(const QByteArray &bytes)
+bool SerialLink::write(const QByteArray &bytes)
 {
-    if (Failed)
+    if (m_failed)
         return false;
-    if (!CP.isOpen()) {
+    if (!m_cp.isOpen()) {
         fail(tr("The serial port is not open."));
         return false;
     }
-    if (CP.write(bytes) != bytes.size()) {
-        fail(CP.errorString());
+    if (m_cp.write(bytes) != bytes.size()) {
+        fail(m_cp.errorString());
         return false;
     }
     // Hand the bytes over now rather than when the event loop next gets round to it.
-    CP.flush();
-    return !Failed;
+    m_cp.flush();
+    return !m_failed;
 }
 
-bool SerialLink::SendCommandWaitOK(const QByteArray &Text, bool AppendCR)
+bool SerialLink::sendCommandWaitOk(const QByteArray &text, bool appendCr)
 {
-    ClearReceive();
-    if (!Write(AppendCR ? Text + '\r' : Text))
+    clearReceive();
+    if (!write(appendCr ? text + '\r' : text))
         return false;
-    return WaitForLine(AnswerPolls) && IsAcknowledged(Rx.RxData);
+    return waitForLine(AnswerPolls) && isAcknowledged(m_rx.rxData);
 }
 
-int SerialLink::ModuleCommandMode(bool Enter)
+int SerialLink::moduleCommandMode(bool enter)
 {
-    ClearReceive();
-    if (!Write(Enter ? BootCommand::Enter : BootCommand::Leave))
+    clearReceive();
+    if (!write(enter ? BootCommand::Enter : BootCommand::Leave))
         return ATMODE_UNKNOWN;
-    if (!WaitForLine(AnswerPolls))
-        return Failed ? ATMODE_UNKNOWN : ATMODE_ERROR_TIMEOUT;
-    return Failed ? ATMODE_UNKNOWN : ClassifyCommandModeAnswer(Rx.RxData);
+    if (!waitForLine(AnswerPolls))
+        return m_failed ? ATMODE_UNKNOWN : ATMODE_ERROR_TIMEOUT;
+    return m_failed ? ATMODE_UNKNOWN : classifyCommandModeAnswer(m_rx.rxData);
 }

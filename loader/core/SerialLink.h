@@ -17,38 +17,38 @@ public:
     explicit SerialLink(QObject *parent = nullptr);
 
     // 115200 8N1, no flow control, DTR and RTS held inactive where the device allows it.
-    bool Open(const QString &portName);
-    void Close();
-    bool IsOpen() const { return CP.isOpen(); }
-    QString PortName() const { return CP.portName(); }
+    bool open(const QString &portName);
+    void close();
+    bool isOpen() const { return m_cp.isOpen(); }
+    QString portName() const { return m_cp.portName(); }
 
-    void CPRxChar(qint64 Count);
-    void ClearReceive();
-    bool WaitForLine(int Polls);
-    bool SendCommandWaitOK(const QByteArray &Text, bool AppendCR);
-    int ModuleCommandMode(bool Enter);
+    void cpRxChar(qint64 count);
+    void clearReceive();
+    bool waitForLine(int polls);
+    bool sendCommandWaitOk(const QByteArray &text, bool appendCr);
+    int moduleCommandMode(bool enter);
 
     // Hands the bytes to the driver; false once the port has failed or is closed.
-    bool Write(const QByteArray &bytes);
+    bool write(const QByteArray &bytes);
 
-    const QByteArray &RxData() const { return Rx.RxData; }
-    bool LineReceived() const { return Rx.LineReceived; }
+    const QByteArray &rxData() const { return m_rx.rxData; }
+    bool lineReceived() const { return m_rx.lineReceived; }
 
     // A failed port stays failed until it is opened again: the adapter is gone, and every
     // further exchange would only wait out its time-out.
-    bool PortFailed() const { return Failed; }
-    QString PortErrorText() const { return FailureText; }
+    bool portFailed() const { return m_failed; }
+    QString portErrorText() const { return m_failureText; }
     // The system's reason why the last Open failed.
-    QString LastOpenError() const { return OpenErrorText; }
+    QString lastOpenError() const { return m_openErrorText; }
 
 private:
     void portError(QSerialPort::SerialPortError error);
     void fail(const QString &reason);
     void requestLowLatency();
 
-    QSerialPort CP;
-    ReceiveState Rx;
-    bool Failed = false;
-    QString FailureText;
-    QString OpenErrorText;
+    QSerialPort m_cp;
+    ReceiveState m_rx;
+    bool m_failed = false;
+    QString m_failureText;
+    QString m_openErrorText;
 };

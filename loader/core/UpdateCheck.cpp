@@ -34,26 +34,26 @@ FileVersion versionOf(const VersionParts &p)
 
 } // namespace
 
-UpdateEndpoint UpdateEndpoint::FromBuild()
+UpdateEndpoint UpdateEndpoint::fromBuild()
 {
     return {QStringLiteral(VG2218_WEB_HOST), QStringLiteral("80"), QStringLiteral("/"),
             QStringLiteral(VG2218_DOWNLOAD_PAGE), QByteArrayLiteral(VG2218_REQUEST_PREFIX)};
 }
 
-QString RequestId(const QByteArray &text)
+QString requestId(const QByteArray &text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex());
 }
 
-QString RequestUrl(const UpdateEndpoint &endpoint, const char *field)
+QString requestUrl(const UpdateEndpoint &endpoint, const char *field)
 {
-    return QStringLiteral("HTTP://") + endpoint.WebHost + QLatin1Char(':') + endpoint.Port
-        + endpoint.BasePath + QStringLiteral("get_vg2218_fwloader_info.php?id=")
-        + RequestId(endpoint.RequestPrefix + field) + QStringLiteral("&field=")
+    return QStringLiteral("HTTP://") + endpoint.webHost + QLatin1Char(':') + endpoint.port
+        + endpoint.basePath + QStringLiteral("get_vg2218_fwloader_info.php?id=")
+        + requestId(endpoint.requestPrefix + field) + QStringLiteral("&field=")
         + QLatin1String(field);
 }
 
-std::optional<long long> ParseWholeNumber(const QByteArray &body)
+std::optional<long long> parseWholeNumber(const QByteArray &body)
 {
     qsizetype i = 0;
     while (i < body.size() && (body[i] == ' ' || body[i] == '\t'))
@@ -74,7 +74,7 @@ std::optional<long long> ParseWholeNumber(const QByteArray &body)
     return negative ? -value : value;
 }
 
-std::optional<qint32> VersionKey(const VersionParts &parts)
+std::optional<qint32> versionKey(const VersionParts &parts)
 {
     QByteArray digits;
     for (int part : parts)
@@ -86,44 +86,44 @@ std::optional<qint32> VersionKey(const VersionParts &parts)
     return key;
 }
 
-QString UserAgent(const QString &versionLabel)
+QString userAgent(const QString &versionLabel)
 {
     return QStringLiteral("Mozilla/3.0 (compatible; VG2218-FW-LOADER v.") + versionLabel
         + QLatin1Char(')');
 }
 
 UpdateCheck::UpdateCheck(QObject *parent)
-    : QObject(parent), RunningVersion(GetFileVersion(QCoreApplication::applicationFilePath()))
+    : QObject(parent), runningVersion(getFileVersion(QCoreApplication::applicationFilePath()))
 {
     // Never through a proxy named in the environment: the request goes to the host as built.
-    HTTP.setProxy(QNetworkProxy::NoProxy);
-    HTTP.setCookieJar(nullptr);
+    m_http.setProxy(QNetworkProxy::NoProxy);
+    m_http.setCookieJar(nullptr);
 }
 
-void UpdateCheck::Run(const QString &versionLabel)
+void UpdateCheck::run(const QString &versionLabel)
 {
     // The waits below keep the window alive; a second click must not start a nested check.
-    if (Busy)
+    if (m_busy)
         return;
-    Busy = true;
-    UserAgentText = UserAgent(versionLabel);
-    QString Version = QStringLiteral("%d.%d.%d.%d");
-    QString ReleaseDate;
-    if (QueryLatestVersion(Version, ReleaseDate)) {
+    m_busy = true;
+    userAgentText = userAgent(versionLabel);
+    QString version = QStringLiteral("%d.%d.%d.%d");
+    QString releaseDate;
+    if (queryLatestVersion(version, releaseDate)) {
         MessageBox::show(
             MessageBox::Kind::Information, MessageTitle,
             QStringLiteral("A new version of %1 is available. (Version: %2, Releasedate: %3)")
-                .arg(ProductName, Version, ReleaseDate));
-        if (OpenUrl)
-            OpenUrl(QUrl(Endpoint.DownloadPage));
-    } else if (Version != QLatin1String("0.0.0.0")) {
+                .arg(ProductName, version, releaseDate));
+        if (openUrl)
+            openUrl(QUrl(endpoint.downloadPage));
+    } else if (version != QLatin1String("0.0.0.0")) {
         MessageBox::show(MessageBox::Kind::Information, MessageTitle,
                          QStringLiteral("This is the current version of %1.").arg(ProductName));
     }
-    Busy = false;
+    m_busy = false;
 }
 
-bool UpdateCheck::QueryLatestVersion(QString &Version, QString &ReleaseDate)
+bool UpdateCheck::queryLatestVersion(QString &version, QString &releaseDate)
 {
     VersionParts server {0, 0, 0, 0};
     bool newer = false;
@@ -131,15 +131,15 @@ bool UpdateCheck::QueryLatestVersion(QString &Version, QString &ReleaseDate)
     if (!queryParts(server) || !(date = get(UpdateField::ReleaseDate))) {
         failed(server);
     } else {
-        ReleaseDate = QString::fromLatin1(*date);
-        const std::optional<qint32> ours = VersionKey(partsOf(RunningVersion));
-        const std::optional<qint32> theirs = VersionKey(server);
+        releaseDate = QString::fromLatin1(*date);
+        const std::optional<qint32> ours = versionKey(partsOf(runningVersion));
+        const std::optional<qint32> theirs = versionKey(server);
         if (ours && theirs)
             newer = *ours < *theirs;
         else
             failed(server);
     }
-    Version = FormatVersionParts(versionOf(server), Version);
+    version = formatVersionParts(versionOf(server), version);
     return newer;
 }
 
@@ -153,7 +153,7 @@ bool UpdateCheck::queryParts(VersionParts &server)
         const std::optional<QByteArray> body = get(fields[i]);
         if (!body)
             return false;
-        const std::optional<long long> part = ParseWholeNumber(*body);
+        const std::optional<long long> part = parseWholeNumber(*body);
         if (!part)
             return true;
         if (*part < 0 || *part > PartMax)
@@ -169,23 +169,23 @@ bool UpdateCheck::failed(VersionParts &server)
     MessageBox::show(
         MessageBox::Kind::Error, MessageTitle,
         QStringLiteral("Could not connect to \"%1\". Please check your network settings.")
-            .arg(Endpoint.WebHost));
+            .arg(endpoint.webHost));
     return false;
 }
 
 std::optional<QByteArray> UpdateCheck::get(const char *field)
 {
-    QNetworkRequest request(QUrl(RequestUrl(Endpoint, field)));
+    QNetworkRequest request(QUrl(requestUrl(endpoint, field)));
     request.setRawHeader("Accept", "text/html, */*");
-    request.setHeader(QNetworkRequest::UserAgentHeader, UserAgentText);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgentText);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setTransferTimeout(TimeoutMs);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(HTTP.get(request));
+    request.setTransferTimeout(timeoutMs);
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_http.get(request));
     QNetworkReply *r = reply.get();
-    if (!Wait::until([r] { return r->isFinished(); }, TimeoutMs / Wait::PassMs + 1)) {
+    if (!Wait::until([r] { return r->isFinished(); }, timeoutMs / Wait::PassMs + 1)) {
         r->abort();
         return std::nullopt;
     }

@@ -14,13 +14,13 @@
 // Where the update server lives. The server must match these, so they come from the build.
 struct UpdateEndpoint
 {
-    QString WebHost;
-    QString Port;
-    QString BasePath;
-    QString DownloadPage;
-    QByteArray RequestPrefix; // 22 characters shared with the server
+    QString webHost;
+    QString port;
+    QString basePath;
+    QString downloadPage;
+    QByteArray requestPrefix; // 22 characters shared with the server
 
-    static UpdateEndpoint FromBuild();
+    static UpdateEndpoint fromBuild();
 };
 
 namespace UpdateField {
@@ -34,20 +34,20 @@ inline constexpr char ReleaseDate[] = "EXEReleaseDate";
 using VersionParts = std::array<int, 4>;
 
 // MD5 of the text's bytes as 32 lower-case hexadecimal digits.
-QString RequestId(const QByteArray &text);
+QString requestId(const QByteArray &text);
 
-QString RequestUrl(const UpdateEndpoint &endpoint, const char *field);
+QString requestUrl(const UpdateEndpoint &endpoint, const char *field);
 
 // Decimal digits, optionally after blanks and a sign, nothing after them. Digit runs too long
 // for any integer still count as a number; they come back clamped beyond 65535 so that the
 // range check rejects them.
-std::optional<long long> ParseWholeNumber(const QByteArray &body);
+std::optional<long long> parseWholeNumber(const QByteArray &body);
 
 // Each part written with at least two digits, joined, read as a signed 32-bit number; none when
 // the joined digits do not fit.
-std::optional<qint32> VersionKey(const VersionParts &parts);
+std::optional<qint32> versionKey(const VersionParts &parts);
 
-QString UserAgent(const QString &versionLabel);
+QString userAgent(const QString &versionLabel);
 
 // Asks the maker's server whether a newer loader exists. The check owns its network access;
 // each request waits with the window alive and gives up after TimeoutMs.
@@ -59,26 +59,26 @@ public:
 
     explicit UpdateCheck(QObject *parent = nullptr);
 
-    UpdateEndpoint Endpoint = UpdateEndpoint::FromBuild();
-    FileVersion RunningVersion; // the program's own, filled from the executable
-    int TimeoutMs = DefaultTimeoutMs;
-    std::function<void(const QUrl &)> OpenUrl; // the system's browser
-    QString UserAgentText;
+    UpdateEndpoint endpoint = UpdateEndpoint::fromBuild();
+    FileVersion runningVersion; // the program's own, filled from the executable
+    int timeoutMs = DefaultTimeoutMs;
+    std::function<void(const QUrl &)> openUrl; // the system's browser
+    QString userAgentText;
 
     // The click on "Check for updates...": the query, then what the user is told.
-    void Run(const QString &versionLabel);
+    void run(const QString &versionLabel);
 
     // True when the server's version is newer. Version comes in as a format with four "%d"
     // places and goes out as the server's version formatted with it ("0.0.0.0" on failure).
-    bool QueryLatestVersion(QString &Version, QString &ReleaseDate);
+    bool queryLatestVersion(QString &version, QString &releaseDate);
 
-    bool Running() const { return Busy; }
+    bool running() const { return m_busy; }
 
 private:
     std::optional<QByteArray> get(const char *field);
     bool queryParts(VersionParts &server);
     bool failed(VersionParts &server);
 
-    QNetworkAccessManager HTTP;
-    bool Busy = false;
+    QNetworkAccessManager m_http;
+    bool m_busy = false;
 };

@@ -132,7 +132,7 @@ void paintSweep(QPainter &p, int step)
 
 } // namespace
 
-QPixmap BannerPicture()
+QPixmap bannerPicture()
 {
     QPixmap pm(BannerWidth, BannerHeight);
     QPainter p(&pm);
@@ -143,7 +143,7 @@ QPixmap BannerPicture()
     return pm;
 }
 
-QPixmap SpinnerFrame(int frame)
+QPixmap spinnerFrame(int frame)
 {
     QPixmap pm(SpinWidth, BannerHeight);
     pm.fill(Qt::transparent);
@@ -156,7 +156,7 @@ QPixmap SpinnerFrame(int frame)
     return pm;
 }
 
-QPixmap InfoIcon()
+QPixmap infoIcon()
 {
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);

@@ -12,13 +12,13 @@ constexpr int SpinWidth = 124;
 constexpr int SpinFrames = 7;
 
 // The product banner; its left 124 pixels are the spinner's backdrop.
-QPixmap BannerPicture();
+QPixmap bannerPicture();
 
 // Frame 1 is the rest frame; frames 2 to 7 sweep the ring once around. Transparent outside
 // the spinner itself, so the banner shows through.
-QPixmap SpinnerFrame(int frame);
+QPixmap spinnerFrame(int frame);
 
 // The 32x32 information button.
-QPixmap InfoIcon();
+QPixmap infoIcon();
 
 } // namespace Artwork

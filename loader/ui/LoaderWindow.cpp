@@ -32,9 +32,9 @@ constexpr int FormHeight = 409;
 
 template<typename T> T *place(QWidget *parent, int x, int y, int w, int h)
 {
-    T *w_ = new T(parent);
-    w_->setGeometry(x, y, w, h);
-    return w_;
+    T *widget = new T(parent);
+    widget->setGeometry(x, y, w, h);
+    return widget;
 }
 
 QGroupBox *group(QWidget *parent, const QString &title, int y, int height)
@@ -55,8 +55,8 @@ QPushButton *button(QWidget *parent, const QString &text, QRect r)
 
 LoaderWindow::LoaderWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , ListPorts(&LoaderWindow::SystemPorts)
-    , OpenUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    , listPorts(&LoaderWindow::systemPorts)
+    , openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     // Borderless; the desktop's compositor adds its drop shadow where it draws one.
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -73,10 +73,10 @@ LoaderWindow::LoaderWindow(QWidget *parent)
     createFooter();
     tmrSpin.setInterval(150);
     connect(&tmrSpin, &QTimer::timeout, this, &LoaderWindow::tmrSpinTimer);
-    OpenDialog = new QFileDialog(this);
-    OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
-    OpenDialog->setFileMode(QFileDialog::ExistingFile);
-    HTTP.OpenUrl = [this](const QUrl &url) { OpenUrl(url); };
+    openDialog = new QFileDialog(this);
+    openDialog->setOption(QFileDialog::DontUseNativeDialog);
+    openDialog->setFileMode(QFileDialog::ExistingFile);
+    http.openUrl = [this](const QUrl &url) { openUrl(url); };
     setNotConnectedCaption();
 }
 
@@ -87,17 +87,17 @@ void LoaderWindow::createBanner()
     imgLogo->setCursor(Qt::SizeAllCursor);
     imgLogo->setToolTip(QStringLiteral("Double click to go to Orvenne web site."));
     imgLogo->installEventFilter(this);
-    imgNormal = Artwork::BannerPicture();
+    imgNormal = Artwork::bannerPicture();
     for (int i = 0; i < Artwork::SpinFrames; ++i) {
         QLabel *frame = place<QLabel>(pnlBanner, 0, 0, Artwork::SpinWidth, Artwork::BannerHeight);
-        frame->setPixmap(Artwork::SpinnerFrame(i + 1));
+        frame->setPixmap(Artwork::spinnerFrame(i + 1));
         frame->setCursor(Qt::SizeAllCursor);
         frame->setVisible(i == 0);
         frame->installEventFilter(this);
         imgSpin[i] = frame;
     }
-    GroupBox1 = group(this, QStringLiteral("Information."), 112, 49);
-    lblInfo = place<QLabel>(GroupBox1, 8, 16, 377, 28);
+    groupBox1 = group(this, QStringLiteral("Information."), 112, 49);
+    lblInfo = place<QLabel>(groupBox1, 8, 16, 377, 28);
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
@@ -154,7 +154,7 @@ void LoaderWindow::createFooter()
     lblCheckUpdate->setCursor(Qt::PointingHandCursor);
     lblCheckUpdate->installEventFilter(this);
     imgInfo = place<QLabel>(this, 294, 369, 32, 32);
-    imgInfo->setPixmap(Artwork::InfoIcon());
+    imgInfo->setPixmap(Artwork::infoIcon());
     imgInfo->setCursor(Qt::PointingHandCursor);
     imgInfo->setToolTip(QStringLiteral("VG2218 Information"));
     imgInfo->hide();
@@ -169,13 +169,13 @@ void LoaderWindow::createFooter()
 void LoaderWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!Shown) {
-        Shown = true;
-        FormShow();
+    if (!m_shown) {
+        m_shown = true;
+        formShow();
     }
 }
 
-void LoaderWindow::FormShow()
+void LoaderWindow::formShow()
 {
     setNotConnectedCaption();
     setInfo(
@@ -185,9 +185,9 @@ void LoaderWindow::FormShow()
     pnlBanner->setAttribute(Qt::WA_OpaquePaintEvent);
     imgLogo->setGeometry(0, 0, pnlBanner->width(), Artwork::BannerHeight);
     paintLogoFrame();
-    RefreshPortList();
+    refreshPortList();
     lblVer->setText(QStringLiteral("Version ")
-                    + FormatFileVersion(QCoreApplication::applicationFilePath(),
+                    + formatFileVersion(QCoreApplication::applicationFilePath(),
                                         QStringLiteral("%d.%d.%d.%d")));
     lblVer->adjustSize();
     const int left = lblVer->x() + lblVer->width() + 5;
@@ -218,7 +218,7 @@ void LoaderWindow::setNotConnectedCaption()
     setWindowTitle(Caption + QStringLiteral(" - Not Connected"));
 }
 
-LoaderWindow::PortList LoaderWindow::SystemPorts()
+LoaderWindow::PortList LoaderWindow::systemPorts()
 {
     PortList ports;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
@@ -230,10 +230,10 @@ LoaderWindow::PortList LoaderWindow::SystemPorts()
     return ports;
 }
 
-void LoaderWindow::RefreshPortList()
+void LoaderWindow::refreshPortList()
 {
     btnRefresh->setEnabled(false);
-    const PortList ports = ListPorts ? ListPorts() : PortList();
+    const PortList ports = listPorts ? listPorts() : PortList();
     QStringList names;
     QHash<QString, QString> descriptions;
     for (const auto &[name, description] : ports) {
@@ -244,7 +244,7 @@ void LoaderWindow::RefreshPortList()
     const QSignalBlocker block(cbCPPort);
     const QString typed = cbCPPort->currentText();
     cbCPPort->clear();
-    for (const QString &name : SortPortNames(names)) {
+    for (const QString &name : sortPortNames(names)) {
         cbCPPort->addItem(name);
         cbCPPort->setItemData(cbCPPort->count() - 1, descriptions.value(name), Qt::ToolTipRole);
     }
@@ -255,7 +255,7 @@ void LoaderWindow::RefreshPortList()
 
 void LoaderWindow::btnRefreshClick()
 {
-    RefreshPortList();
+    refreshPortList();
     cbCPPort->setFocus();
 }
 
@@ -270,7 +270,7 @@ void LoaderWindow::cbCPPortChange()
 void LoaderWindow::startSpin()
 {
     // A stop still pending from the last action must not end this one's animation early.
-    StopSpin = false;
+    stopSpin = false;
     tmrSpin.start();
 }
 
@@ -280,22 +280,22 @@ void LoaderWindow::btnOpenClick()
     btnOpen->setEnabled(false);
     // Decided by the window's state, not the port's: a port the system took away is closed,
     // but the window still shows a connection that the user must be able to end.
-    if (IsConnected)
+    if (m_isConnected)
         disconnectPort();
     else
         connectPort();
-    if (BusyCursor) {
+    if (m_busyCursor) {
         QApplication::restoreOverrideCursor();
-        BusyCursor = false;
+        m_busyCursor = false;
     }
-    StopSpin = true;
+    stopSpin = true;
     btnOpen->setEnabled(true);
 }
 
 void LoaderWindow::disconnectPort()
 {
-    CP.Close();
-    IsConnected = false;
+    cp.close();
+    m_isConnected = false;
     setNotConnectedCaption();
     btnOpen->setText(QStringLiteral("Connect"));
     grpFile->hide();
@@ -308,14 +308,14 @@ void LoaderWindow::disconnectPort()
 void LoaderWindow::connectPort()
 {
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    BusyCursor = true;
+    m_busyCursor = true;
     cbCPPort->setEnabled(false);
     btnRefresh->setEnabled(false);
     const QString port = cbCPPort->currentText().trimmed();
-    if (!CP.Open(port)) {
+    if (!cp.open(port)) {
         portOpenFailed(port);
-    } else if (ConnectModule() == ATMODE_OK) {
-        IsConnected = true;
+    } else if (connectModule() == ATMODE_OK) {
+        m_isConnected = true;
         btnOpen->setText(QStringLiteral("Disconnect"));
         grpFile->show();
         grpStatus->show();
@@ -323,7 +323,7 @@ void LoaderWindow::connectPort()
         grpStatus->setEnabled(true);
         return;
     } else {
-        CP.Close();
+        cp.close();
         MessageBox::show(MessageBox::Kind::Warning, MessageTitle,
                          QStringLiteral("No responce from VG2218.\r\rPlease check the connection "
                                         "and restart the VG7100.\rPlease reconnect within 15 "
@@ -336,22 +336,22 @@ void LoaderWindow::connectPort()
 
 void LoaderWindow::portOpenFailed(const QString &port)
 {
-    const bool denied = PortPermissionDenied(port);
+    const bool denied = portPermissionDenied(port);
     MessageBox::show(
         MessageBox::Kind::Warning, MessageTitle,
-        OpenFailureText(CP.LastOpenError(), denied, denied ? PortGroup(port) : QString()));
+        openFailureText(cp.lastOpenError(), denied, denied ? portGroup(port) : QString()));
 }
 
-int LoaderWindow::ConnectModule()
+int LoaderWindow::connectModule()
 {
-    const int result = CP.ModuleCommandMode(true);
+    const int result = cp.moduleCommandMode(true);
     if (result != ATMODE_OK)
         return result;
     // The query reports its own failures by leaving the button hidden; connecting goes on.
-    imgInfo->setVisible(ReadModuleStatus(CP, Info));
+    imgInfo->setVisible(readModuleStatus(cp, info));
     setInfo(QStringLiteral("Connected using %1.\rSelect a file and press start to update the "
                            "firmware.")
-                .arg(QString::fromLatin1(Info.BootloaderString)));
+                .arg(QString::fromLatin1(info.bootloaderString)));
     setWindowTitle(Caption + QStringLiteral(" - Connected on ")
                    + cbCPPort->currentText().trimmed());
     return result;
@@ -366,8 +366,8 @@ void LoaderWindow::tmrSpinTimer()
     const int frame = tmrSpinTag >= 2 && tmrSpinTag <= 7 ? tmrSpinTag : 1;
     for (int i = 0; i < Artwork::SpinFrames; ++i)
         imgSpin[i]->setVisible(i + 1 == frame);
-    if (frame == 1 && StopSpin) {
-        StopSpin = false;
+    if (frame == 1 && stopSpin) {
+        stopSpin = false;
         tmrSpin.stop();
     }
 }
@@ -379,20 +379,20 @@ void LoaderWindow::btnExitClick()
 
 void LoaderWindow::btnFileNameClick()
 {
-    OpenDialog->setNameFilters(
+    openDialog->setNameFilters(
         {QStringLiteral("Intel HEX-Files (*.HEX *.hex)"), QStringLiteral("All Files (*)")});
-    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
+    if (openDialog->exec() != QDialog::Accepted || openDialog->selectedFiles().isEmpty())
         return;
-    ChosenFile = OpenDialog->selectedFiles().constFirst();
-    if (QFileInfo(ChosenFile).isFile())
-        editFilename->setText(ChosenFile);
+    m_chosenFile = openDialog->selectedFiles().constFirst();
+    if (QFileInfo(m_chosenFile).isFile())
+        editFilename->setText(m_chosenFile);
     // Choosing the same file again changes no text, and Start must still follow the choice.
     editFilenameChange();
 }
 
 void LoaderWindow::editFilenameChange()
 {
-    btnNext->setEnabled(!ChosenFile.isEmpty() && QFileInfo(ChosenFile).isFile());
+    btnNext->setEnabled(!m_chosenFile.isEmpty() && QFileInfo(m_chosenFile).isFile());
 }
 
 void LoaderWindow::lockForRun()
@@ -411,22 +411,22 @@ void LoaderWindow::btnNextClick()
 {
     lockForRun();
     InstallViews views;
-    views.StatusPanel = [this](const QString &text) { pnlStatus->setText(text); };
-    views.PercentPanel = [this](const QString &text) { pnlPercent->setText(text); };
-    views.ProgressBar = [this](int position, int maximum) {
+    views.statusPanel = [this](const QString &text) { pnlStatus->setText(text); };
+    views.percentPanel = [this](const QString &text) { pnlPercent->setText(text); };
+    views.progressBar = [this](int position, int maximum) {
         progressBar->setRange(0, qMax(maximum, 1));
         progressBar->setValue(position);
     };
-    views.StartSpin = [this] { startSpin(); };
-    views.StopSpin = [this] { StopSpin = true; };
-    InstallAndReport(CP, editFilename->text(), views);
-    IsConnected = false;
+    views.startSpin = [this] { startSpin(); };
+    views.stopSpin = [this] { stopSpin = true; };
+    installAndReport(cp, editFilename->text(), views);
+    m_isConnected = false;
     btnOpen->setText(QStringLiteral("Connect"));
 }
 
 void LoaderWindow::imgInfoClick()
 {
-    MessageBox::show(MessageBox::Kind::Information, MessageTitle, ModuleInfoText(Info));
+    MessageBox::show(MessageBox::Kind::Information, MessageTitle, moduleInfoText(info));
 }
 
 void LoaderWindow::imgLogoMouseDown()
@@ -438,20 +438,20 @@ void LoaderWindow::imgLogoMouseDown()
 
 void LoaderWindow::imgLogoDblClick()
 {
-    if (OpenUrl)
-        OpenUrl(QUrl(WebSite()));
+    if (openUrl)
+        openUrl(QUrl(webSite()));
 }
 
-QString LoaderWindow::WebSite() const
+QString LoaderWindow::webSite() const
 {
-    return QStringLiteral("http://") + HTTP.Endpoint.WebHost + QLatin1Char('/');
+    return QStringLiteral("http://") + http.endpoint.webHost + QLatin1Char('/');
 }
 
 void LoaderWindow::lblCheckUpdateClick()
 {
     // The requests wait with the window alive; a second click must not start a nested check.
     lblCheckUpdate->setEnabled(false);
-    HTTP.Run(lblVer->text());
+    http.run(lblVer->text());
     lblCheckUpdate->setEnabled(true);
 }
 

@@ -37,7 +37,7 @@ public:
     QLabel *imgLogo;
     std::array<QLabel *, 7> imgSpin;
     QPixmap imgNormal;
-    QGroupBox *GroupBox1;
+    QGroupBox *groupBox1;
     QLabel *lblInfo;
     QGroupBox *grpPort;
     QComboBox *cbCPPort;
@@ -58,18 +58,18 @@ public:
     QPushButton *btnExit;
     QTimer tmrSpin;
     int tmrSpinTag = 1;
-    bool StopSpin = false;
-    QFileDialog *OpenDialog;
+    bool stopSpin = false;
+    QFileDialog *openDialog;
 
-    SerialLink CP;
-    UpdateCheck HTTP;
-    ModuleInfo Info;
+    SerialLink cp;
+    UpdateCheck http;
+    ModuleInfo info;
 
     // Where the port list comes from and how a web address is opened; the system's by default.
-    std::function<PortList()> ListPorts;
-    std::function<void(const QUrl &)> OpenUrl;
+    std::function<PortList()> listPorts;
+    std::function<void(const QUrl &)> openUrl;
 
-    void FormShow();
+    void formShow();
     void btnRefreshClick();
     void cbCPPortChange();
     void btnOpenClick();
@@ -83,12 +83,12 @@ public:
     void imgLogoDblClick();
     void lblCheckUpdateClick();
 
-    int ConnectModule();
-    void RefreshPortList();
+    int connectModule();
+    void refreshPortList();
 
-    bool Connected() const { return IsConnected; }
-    QString WebSite() const;
-    static PortList SystemPorts();
+    bool connected() const { return m_isConnected; }
+    QString webSite() const;
+    static PortList systemPorts();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -108,8 +108,8 @@ private:
     void portOpenFailed(const QString &port);
     void lockForRun();
 
-    QString ChosenFile; // the file last chosen in the open dialog
-    bool IsConnected = false;
-    bool Shown = false;
-    bool BusyCursor = false;
+    QString m_chosenFile; // the file last chosen in the open dialog
+    bool m_isConnected = false;
+    bool m_shown = false;
+    bool m_busyCursor = false;
 };

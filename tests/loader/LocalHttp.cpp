@@ -5,9 +5,9 @@
 
 LocalHttp::LocalHttp()
 {
-    server.listen(QHostAddress::LocalHost, 0);
-    connect(&server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = server.nextPendingConnection()) {
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
@@ -36,16 +36,16 @@ void LocalHttp::serve(QTcpSocket *socket)
     const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
     const QString target = QString::fromLatin1(request.value(1));
     const QString field = QUrlQuery(target.section(QLatin1Char('?'), 1)).queryItemValue("field");
-    Targets << target;
-    Fields << field;
-    UserAgents << header(lines, "User-Agent");
-    Accepts << header(lines, "Accept");
-    if (OnRequest)
-        OnRequest();
-    if (Silent.contains(field))
+    targets << target;
+    fields << field;
+    userAgents << header(lines, "User-Agent");
+    accepts << header(lines, "Accept");
+    if (onRequest)
+        onRequest();
+    if (silent.contains(field))
         return;
-    const bool known = Bodies.contains(field);
-    const QByteArray body = Bodies.value(field);
+    const bool known = bodies.contains(field);
+    const QByteArray body = bodies.value(field);
     QByteArray response = known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
     response += "Content-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size())
         + "\r\nConnection: close\r\n\r\n" + body;

@@ -15,21 +15,21 @@ class LocalHttp : public QObject
 public:
     LocalHttp();
 
-    quint16 Port() const { return server.serverPort(); }
-    void Stop() { server.close(); }
+    quint16 port() const { return m_server.serverPort(); }
+    void stop() { m_server.close(); }
 
-    QMap<QString, QByteArray> Bodies; // field -> body
-    QSet<QString> Silent;
-    std::function<void()> OnRequest; // runs while the client waits for its answer
+    QMap<QString, QByteArray> bodies; // field -> body
+    QSet<QString> silent;
+    std::function<void()> onRequest; // runs while the client waits for its answer
 
     // What the server saw, one entry per request.
-    QStringList Targets;
-    QStringList Fields;
-    QStringList UserAgents;
-    QStringList Accepts;
+    QStringList targets;
+    QStringList fields;
+    QStringList userAgents;
+    QStringList accepts;
 
 private:
     void serve(class QTcpSocket *socket);
 
-    QTcpServer server;
+    QTcpServer m_server;
 };

@@ -5,39 +5,39 @@
 
 SimModule::SimModule(const QStringList &args)
 {
-    process.setProgram(QStringLiteral(VG2218_SIM_PATH));
-    process.setArguments(
+    m_process.setProgram(QStringLiteral(VG2218_SIM_PATH));
+    m_process.setArguments(
         args
-        + QStringList {QStringLiteral("--log"), dir.filePath(QStringLiteral("log")),
-                       QStringLiteral("--image"), dir.filePath(QStringLiteral("image"))});
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start();
-    if (!process.waitForStarted(5000))
+        + QStringList {QStringLiteral("--log"), m_dir.filePath(QStringLiteral("log")),
+                       QStringLiteral("--image"), m_dir.filePath(QStringLiteral("image"))});
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start();
+    if (!m_process.waitForStarted(5000))
         return;
-    while (!process.canReadLine() && process.waitForReadyRead(5000)) { }
-    PortName = QString::fromLocal8Bit(process.readLine()).trimmed();
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) { }
+    portName = QString::fromLocal8Bit(m_process.readLine()).trimmed();
 }
 
 SimModule::~SimModule()
 {
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(5000);
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
     }
 }
 
-QStringList SimModule::Commands() const
+QStringList SimModule::commands() const
 {
-    QFile f(dir.filePath(QStringLiteral("log")));
+    QFile f(m_dir.filePath(QStringLiteral("log")));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-std::map<quint32, quint8> SimModule::Image() const
+std::map<quint32, quint8> SimModule::image() const
 {
     std::map<quint32, quint8> image;
-    QFile f(dir.filePath(QStringLiteral("image")));
+    QFile f(m_dir.filePath(QStringLiteral("image")));
     if (!f.open(QIODevice::ReadOnly))
         return image;
     for (const QByteArray &line : f.readAll().split('\n')) {
@@ -71,7 +71,7 @@ QByteArray record(quint8 type, quint16 offset, const QByteArray &data)
 
 } // namespace
 
-QByteArrayList HexRecords(const std::map<quint32, quint8> &bytes)
+QByteArrayList hexRecords(const std::map<quint32, quint8> &bytes)
 {
     QByteArrayList out;
     quint32 upper = 0;
@@ -98,7 +98,7 @@ QByteArrayList HexRecords(const std::map<quint32, quint8> &bytes)
     return out;
 }
 
-std::map<quint32, quint8> SampleImage(int dataRecords, quint32 start)
+std::map<quint32, quint8> sampleImage(int dataRecords, quint32 start)
 {
     std::map<quint32, quint8> image;
     QRandomGenerator rng(dataRecords);

@@ -15,20 +15,20 @@ public:
     explicit SimModule(const QStringList &args = {});
     ~SimModule();
 
-    bool Started() const { return !PortName.isEmpty(); }
-    QString PortName;
+    bool started() const { return !portName.isEmpty(); }
+    QString portName;
 
     // Every command the module received, bytes escaped ("\r", "\xHH"), one entry each.
-    QStringList Commands() const;
+    QStringList commands() const;
     // The flash image the module built: address -> byte.
-    std::map<quint32, quint8> Image() const;
+    std::map<quint32, quint8> image() const;
 
 private:
-    QTemporaryDir dir;
-    QProcess process;
+    QTemporaryDir m_dir;
+    QProcess m_process;
 };
 
 // Intel HEX records for the bytes given, 16 to a record, with an end-of-file record; they
 // cross a 64 KiB boundary through an extended linear address record when the addresses do.
-QByteArrayList HexRecords(const std::map<quint32, quint8> &bytes);
-std::map<quint32, quint8> SampleImage(int dataRecords, quint32 start = 0x0000FFC0);
+QByteArrayList hexRecords(const std::map<quint32, quint8> &bytes);
+std::map<quint32, quint8> sampleImage(int dataRecords, quint32 start = 0x0000FFC0);

@@ -51,7 +51,7 @@ QString writeSampleFile(const QDir &dir)
 {
     QFile f(dir.filePath(QStringLiteral("firmware.hex")));
     if (f.open(QIODevice::WriteOnly))
-        for (const QByteArray &line : HexRecords(SampleImage(400)))
+        for (const QByteArray &line : hexRecords(sampleImage(400)))
             f.write(line + "\r\n");
     return f.fileName();
 }
@@ -65,8 +65,8 @@ void connectTo(LoaderWindow &frm, const QString &port)
 void chooseFile(LoaderWindow &frm, const QString &file)
 {
     QTimer::singleShot(0, &frm, [&frm, file] {
-        frm.OpenDialog->selectFile(file);
-        static_cast<QDialog *>(frm.OpenDialog)->accept();
+        frm.openDialog->selectFile(file);
+        static_cast<QDialog *>(frm.openDialog)->accept();
     });
     frm.btnFileNameClick();
 }
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     out.setPath(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     out.mkpath(QStringLiteral("."));
     LoaderWindow frm;
-    frm.OpenUrl = [](const QUrl &) {};
+    frm.openUrl = [](const QUrl &) {};
     frm.show();
     Wait::processFor(30);
     save(&frm, "loader-1-not-connected");
@@ -88,12 +88,12 @@ int main(int argc, char **argv)
         SimModule mute({QStringLiteral("--fault"), QStringLiteral("enter=silent")});
         pictureMessages("loader-no-responce");
         grabLater(&frm, 1000, "loader-2-connecting");
-        connectTo(frm, mute.PortName);
+        connectTo(frm, mute.portName);
     }
 
     SimModule sim({QStringLiteral("--pace")});
     pictureMessages("loader-information");
-    connectTo(frm, sim.PortName);
+    connectTo(frm, sim.portName);
     Wait::processFor(30);
     save(&frm, "loader-3-connected");
     frm.imgInfoClick();

@@ -23,11 +23,11 @@ TEST_P(LineGathering, EndsTheLineOnlyWhenTheBufferEndsWithALineEnd)
     ReceiveState rx;
     int completed = -1;
     for (int i = 0; i < c.chunks.size(); ++i) {
-        rx.Append(c.chunks[i]);
-        if (rx.LineReceived && completed < 0)
+        rx.append(c.chunks[i]);
+        if (rx.lineReceived && completed < 0)
             completed = i + 1;
     }
-    EXPECT_EQ(rx.RxData, c.rxData);
+    EXPECT_EQ(rx.rxData, c.rxData);
     EXPECT_EQ(completed, c.completedAfter);
 }
 
@@ -53,10 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReceiveState, ClearEmptiesBufferAndFlag)
 {
     ReceiveState rx;
-    rx.Append("OK\r\n");
-    rx.Clear();
-    EXPECT_TRUE(rx.RxData.isEmpty());
-    EXPECT_FALSE(rx.LineReceived);
+    rx.append("OK\r\n");
+    rx.clear();
+    EXPECT_TRUE(rx.rxData.isEmpty());
+    EXPECT_FALSE(rx.lineReceived);
 }
 
 TEST(Acknowledgement, OnlyATrailingOkThatIsNoRefusalCounts)
@@ -68,7 +68,7 @@ TEST(Acknowledgement, OnlyATrailingOkThatIsNoRefusalCounts)
         {"Not OK\r\nOK", true},
     };
     for (const auto &[answer, ack] : cases)
-        EXPECT_EQ(IsAcknowledged(answer), ack) << answer.toStdString();
+        EXPECT_EQ(isAcknowledged(answer), ack) << answer.toStdString();
 }
 
 TEST(CommandModeAnswer, NotOkWinsOverOkAndCaseMatters)
@@ -80,17 +80,17 @@ TEST(CommandModeAnswer, NotOkWinsOverOkAndCaseMatters)
         {"ERR 7", ATMODE_UNKNOWN},
     };
     for (const auto &[answer, code] : cases)
-        EXPECT_EQ(ClassifyCommandModeAnswer(answer), code) << answer.toStdString();
+        EXPECT_EQ(classifyCommandModeAnswer(answer), code) << answer.toStdString();
 }
 
 TEST(Arming, TextIsCommandCrAndEightDigitsWithoutCr)
 {
-    const QByteArray text = ArmingText();
+    const QByteArray text = armingText();
     ASSERT_EQ(text.size(), 12 + 8);
     EXPECT_TRUE(text.startsWith("@ATArmFlash\r"));
-    for (char c : ArmingCode())
+    for (char c : armingCode())
         EXPECT_TRUE(c >= '0' && c <= '9');
-    EXPECT_EQ(text.mid(12), ArmingCode());
+    EXPECT_EQ(text.mid(12), armingCode());
 }
 
 } // namespace

@@ -20,7 +20,7 @@ class FirmwareSplit : public ::testing::TestWithParam<SplitCase>
 
 TEST_P(FirmwareSplit, SplitsAtEveryKindOfLineEnd)
 {
-    EXPECT_EQ(SplitFirmwareLines(GetParam().content), GetParam().lines);
+    EXPECT_EQ(splitFirmwareLines(GetParam().content), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,20 +42,20 @@ TEST(FirmwareFile, UnreadableOrLinelessFilesAreRefused)
 {
     QTemporaryDir dir;
     QByteArrayList lines;
-    EXPECT_FALSE(ReadFirmwareLines(dir.filePath("missing.hex"), lines));
-    EXPECT_FALSE(ReadFirmwareLines(QString(), lines));
-    EXPECT_FALSE(ReadFirmwareLines(dir.path(), lines)) << "a directory is no file";
+    EXPECT_FALSE(readFirmwareLines(dir.filePath("missing.hex"), lines));
+    EXPECT_FALSE(readFirmwareLines(QString(), lines));
+    EXPECT_FALSE(readFirmwareLines(dir.path(), lines)) << "a directory is no file";
 
     QFile empty(dir.filePath("empty.hex"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    EXPECT_FALSE(ReadFirmwareLines(empty.fileName(), lines));
+    EXPECT_FALSE(readFirmwareLines(empty.fileName(), lines));
 
     QFile nul(dir.filePath("nul.hex"));
     ASSERT_TRUE(nul.open(QIODevice::WriteOnly));
     nul.write(QByteArray("\0:00000001FF\r\n", 14));
     nul.close();
-    EXPECT_FALSE(ReadFirmwareLines(nul.fileName(), lines));
+    EXPECT_FALSE(readFirmwareLines(nul.fileName(), lines));
 }
 
 TEST(FirmwareFile, ReadsTheLinesOfAFile)
@@ -66,7 +66,7 @@ TEST(FirmwareFile, ReadsTheLinesOfAFile)
     f.write(":020000040000FA\r\n:00000001FF\r\n");
     f.close();
     QByteArrayList lines;
-    ASSERT_TRUE(ReadFirmwareLines(f.fileName(), lines));
+    ASSERT_TRUE(readFirmwareLines(f.fileName(), lines));
     EXPECT_EQ(lines, (QByteArrayList {":020000040000FA", ":00000001FF"}));
 }
 

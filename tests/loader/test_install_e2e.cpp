@@ -20,7 +20,7 @@ QString escaped(const QByteArray &command)
 // The first five commands of every run that gets as far as the lines.
 QStringList preamble()
 {
-    const QString arm = escaped(ArmingText());
+    const QString arm = escaped(armingText());
     return {"@AT+++\\r", arm, "@ATErase\\r", arm, "@ATPrg\\r"};
 }
 
@@ -34,7 +34,7 @@ struct RunRecord
     QString text;
     int messages = 0;
 
-    InstallViews Views()
+    InstallViews views()
     {
         return {[this](const QString &t) { status << t; },
                 [this](const QString &t) { percent << t; },
@@ -50,19 +50,19 @@ class InstallRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previous
+        m_previous
             = MessageBox::setHandler([this](MessageBox::Kind k, const QString &, const QString &t) {
-                  run.kind = k;
-                  run.text = t;
-                  ++run.messages;
+                  m_run.kind = k;
+                  m_run.text = t;
+                  ++m_run.messages;
                   return MessageBox::Answer::Ok;
               });
     }
-    void TearDown() override { MessageBox::setHandler(previous); }
+    void TearDown() override { MessageBox::setHandler(m_previous); }
 
     QString writeFile(const QByteArrayList &lines, const QByteArray &end = "\r\n")
     {
-        QFile f(dir.filePath("fw.hex"));
+        QFile f(m_dir.filePath("fw.hex"));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         for (const QByteArray &l : lines)
             f.write(l + end);
@@ -71,21 +71,21 @@ protected:
 
     int runAgainst(SimModule &sim, const QString &file)
     {
-        EXPECT_TRUE(sim.Started());
-        EXPECT_TRUE(link.Open(sim.PortName));
-        return InstallAndReport(link, file, run.Views());
+        EXPECT_TRUE(sim.started());
+        EXPECT_TRUE(m_link.open(sim.portName));
+        return installAndReport(m_link, file, m_run.views());
     }
 
-    QTemporaryDir dir;
-    SerialLink link;
-    RunRecord run;
-    MessageBox::Handler previous;
+    QTemporaryDir m_dir;
+    SerialLink m_link;
+    RunRecord m_run;
+    MessageBox::Handler m_previous;
 };
 
 TEST_F(InstallRun, ProgramsTheImageWithNPlusFiveCommands)
 {
-    const auto image = SampleImage(6); // crosses a 64 KiB boundary
-    QByteArrayList lines = HexRecords(image);
+    const auto image = sampleImage(6); // crosses a 64 KiB boundary
+    QByteArrayList lines = hexRecords(image);
     lines.insert(3, QByteArray()); // an empty line is sent as a lone CR
     SimModule sim;
     EXPECT_EQ(runAgainst(sim, writeFile(lines)), IOFW_OK);
@@ -93,20 +93,21 @@ TEST_F(InstallRun, ProgramsTheImageWithNPlusFiveCommands)
     QStringList expected = preamble();
     for (const QByteArray &l : lines)
         expected << escaped(l + '\r');
-    EXPECT_EQ(sim.Commands(), expected);
-    EXPECT_EQ(sim.Commands().size(), lines.size() + 5);
-    EXPECT_EQ(sim.Image(), image);
+    EXPECT_EQ(sim.commands(), expected);
+    EXPECT_EQ(sim.commands().size(), lines.size() + 5);
+    EXPECT_EQ(sim.image(), image);
 
-    EXPECT_EQ(run.status, (QStringList {"Installing Firmware...", "Done."}));
-    EXPECT_EQ(run.bar.first(), std::make_pair(0, int(lines.size())));
-    EXPECT_EQ(run.bar.at(run.bar.size() - 2), std::make_pair(int(lines.size()), int(lines.size())));
-    EXPECT_EQ(run.bar.last(), std::make_pair(0, int(lines.size()))) << "bar emptied on success";
-    EXPECT_EQ(run.spinStarts, 1);
-    EXPECT_EQ(run.spinStops, 1);
-    EXPECT_EQ(run.messages, 1);
-    EXPECT_EQ(run.kind, MessageBox::Kind::Information);
-    EXPECT_TRUE(run.text.endsWith("mainframe.\r\rOK"));
-    EXPECT_FALSE(link.IsOpen()) << "every run ends with the port closed";
+    EXPECT_EQ(m_run.status, (QStringList {"Installing Firmware...", "Done."}));
+    EXPECT_EQ(m_run.bar.first(), std::make_pair(0, int(lines.size())));
+    EXPECT_EQ(m_run.bar.at(m_run.bar.size() - 2),
+              std::make_pair(int(lines.size()), int(lines.size())));
+    EXPECT_EQ(m_run.bar.last(), std::make_pair(0, int(lines.size()))) << "bar emptied on success";
+    EXPECT_EQ(m_run.spinStarts, 1);
+    EXPECT_EQ(m_run.spinStops, 1);
+    EXPECT_EQ(m_run.messages, 1);
+    EXPECT_EQ(m_run.kind, MessageBox::Kind::Information);
+    EXPECT_TRUE(m_run.text.endsWith("mainframe.\r\rOK"));
+    EXPECT_FALSE(m_link.isOpen()) << "every run ends with the port closed";
 }
 
 TEST_F(InstallRun, PercentageSequenceReachesOneHundred)
@@ -116,18 +117,18 @@ TEST_F(InstallRun, PercentageSequenceReachesOneHundred)
         {8, {"0 %", "12 %", "25 %", "38 %", "50 %", "62 %", "75 %", "88 %", "100 %"}},
     };
     for (const auto &[n, expected] : cases) {
-        run = {};
-        const QByteArrayList lines = HexRecords(SampleImage(n - 1, 0));
+        m_run = {};
+        const QByteArrayList lines = hexRecords(sampleImage(n - 1, 0));
         ASSERT_EQ(lines.size(), n);
         SimModule sim;
         EXPECT_EQ(runAgainst(sim, writeFile(lines)), IOFW_OK);
-        EXPECT_EQ(run.percent, expected) << n << " lines";
+        EXPECT_EQ(m_run.percent, expected) << n << " lines";
     }
 }
 
 TEST_F(InstallRun, LfOnlyFileWithoutFinalLineEndSendsEveryLine)
 {
-    const QByteArrayList lines = HexRecords(SampleImage(3, 0));
+    const QByteArrayList lines = hexRecords(sampleImage(3, 0));
     QString file = writeFile(lines, "\n");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -135,49 +136,49 @@ TEST_F(InstallRun, LfOnlyFileWithoutFinalLineEndSendsEveryLine)
     f.close();
     SimModule sim;
     EXPECT_EQ(runAgainst(sim, file), IOFW_OK);
-    EXPECT_EQ(sim.Commands().size(), lines.size() + 5);
+    EXPECT_EQ(sim.commands().size(), lines.size() + 5);
 }
 
 TEST_F(InstallRun, MissingAndEmptyFilesSendOnlyTheCommandModeSwitch)
 {
     for (const bool empty : {false, true}) {
-        run = {};
-        const QString file = empty ? writeFile({}) : dir.filePath("nowhere.hex");
+        m_run = {};
+        const QString file = empty ? writeFile({}) : m_dir.filePath("nowhere.hex");
         SimModule sim;
         EXPECT_EQ(runAgainst(sim, file), IOFW_LOAD_FILE_NOT_FOUND);
-        EXPECT_EQ(sim.Commands(), QStringList {"@AT+++\\r"});
-        EXPECT_EQ(run.kind, MessageBox::Kind::Error);
-        EXPECT_TRUE(run.text.startsWith("The file \"" + file + "\" was not found.")) << empty;
-        EXPECT_TRUE(run.text.endsWith("IOFW_LOAD_FILE_NOT_FOUND\r\rOK")) << "answer to +++";
-        EXPECT_EQ(run.spinStops, 1);
-        EXPECT_FALSE(link.IsOpen());
+        EXPECT_EQ(sim.commands(), QStringList {"@AT+++\\r"});
+        EXPECT_EQ(m_run.kind, MessageBox::Kind::Error);
+        EXPECT_TRUE(m_run.text.startsWith("The file \"" + file + "\" was not found.")) << empty;
+        EXPECT_TRUE(m_run.text.endsWith("IOFW_LOAD_FILE_NOT_FOUND\r\rOK")) << "answer to +++";
+        EXPECT_EQ(m_run.spinStops, 1);
+        EXPECT_FALSE(m_link.isOpen());
     }
 }
 
 TEST_F(InstallRun, StartingOnAClosedPortEndsWithAPortError)
 {
-    const QString file = writeFile(HexRecords(SampleImage(2, 0)));
-    EXPECT_EQ(InstallAndReport(link, file, run.Views()), IOFW_PORT_ERROR);
-    EXPECT_EQ(run.kind, MessageBox::Kind::Error);
-    EXPECT_TRUE(run.text.startsWith("An error was encountered while updating the I/O Firmware."));
-    EXPECT_TRUE(run.text.contains(link.PortErrorText()));
-    EXPECT_FALSE(link.PortErrorText().isEmpty());
-    EXPECT_EQ(run.spinStops, 1);
+    const QString file = writeFile(hexRecords(sampleImage(2, 0)));
+    EXPECT_EQ(installAndReport(m_link, file, m_run.views()), IOFW_PORT_ERROR);
+    EXPECT_EQ(m_run.kind, MessageBox::Kind::Error);
+    EXPECT_TRUE(m_run.text.startsWith("An error was encountered while updating the I/O Firmware."));
+    EXPECT_TRUE(m_run.text.contains(m_link.portErrorText()));
+    EXPECT_FALSE(m_link.portErrorText().isEmpty());
+    EXPECT_EQ(m_run.spinStops, 1);
 }
 
 TEST_F(InstallRun, RunGoesOnWhateverTheCommandModeAnswerWas)
 {
-    const QByteArrayList lines = HexRecords(SampleImage(2, 0));
+    const QByteArrayList lines = hexRecords(sampleImage(2, 0));
     SimModule sim({"--fault", "enter=notok"});
     EXPECT_EQ(runAgainst(sim, writeFile(lines)), IOFW_OK);
 }
 
 TEST_F(InstallRun, AnswersSplitIntoSingleBytesStillProgram)
 {
-    const auto image = SampleImage(3, 0);
+    const auto image = sampleImage(3, 0);
     SimModule sim({"--split"});
-    EXPECT_EQ(runAgainst(sim, writeFile(HexRecords(image))), IOFW_OK);
-    EXPECT_EQ(sim.Image(), image);
+    EXPECT_EQ(runAgainst(sim, writeFile(hexRecords(image))), IOFW_OK);
+    EXPECT_EQ(sim.image(), image);
 }
 
 // Each ordered fault stops the run at its step with its own code; nothing after that step
@@ -199,22 +200,22 @@ class InstallFault : public InstallRun, public ::testing::WithParamInterface<Fau
 TEST_P(InstallFault, StopsWithItsCode)
 {
     const FaultCase &c = GetParam();
-    QByteArrayList lines = HexRecords(SampleImage(5, 0));
+    QByteArrayList lines = hexRecords(sampleImage(5, 0));
     if (c.brokenThirdRecord)
         lines[2] = ":10000000FFFF"; // the module refuses it
     SimModule sim(c.simArgs);
     EXPECT_EQ(runAgainst(sim, writeFile(lines)), c.code);
-    EXPECT_EQ(sim.Commands().size(), c.commandsSent) << sim.Commands().join(' ').toStdString();
-    const InstallOutcome expected = ResultMessage(c.code, "", c.lastAnswer);
-    EXPECT_EQ(run.messages, 1);
-    EXPECT_EQ(run.kind, expected.Kind);
+    EXPECT_EQ(sim.commands().size(), c.commandsSent) << sim.commands().join(' ').toStdString();
+    const InstallOutcome expected = resultMessage(c.code, "", c.lastAnswer);
+    EXPECT_EQ(m_run.messages, 1);
+    EXPECT_EQ(m_run.kind, expected.kind);
     if (c.code != IOFW_PORT_ERROR) {
-        EXPECT_EQ(run.text, expected.Text);
+        EXPECT_EQ(m_run.text, expected.text);
     }
-    EXPECT_TRUE(run.text.endsWith(QString::fromLatin1(c.lastAnswer)));
-    EXPECT_TRUE(run.status.isEmpty() || run.status.last() != "Done.");
-    EXPECT_EQ(run.spinStops, 1);
-    EXPECT_FALSE(link.IsOpen());
+    EXPECT_TRUE(m_run.text.endsWith(QString::fromLatin1(c.lastAnswer)));
+    EXPECT_TRUE(m_run.status.isEmpty() || m_run.status.last() != "Done.");
+    EXPECT_EQ(m_run.spinStops, 1);
+    EXPECT_FALSE(m_link.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -19,10 +19,10 @@ class CommandModeOverPty : public ::testing::TestWithParam<ModeCase>
 TEST_P(CommandModeOverPty, ClassifiesTheModulesAnswer)
 {
     SimModule sim(GetParam().simArgs);
-    ASSERT_TRUE(sim.Started());
+    ASSERT_TRUE(sim.started());
     SerialLink link;
-    ASSERT_TRUE(link.Open(sim.PortName)) << "a pseudo-terminal refusing DTR/RTS must still open";
-    EXPECT_EQ(link.ModuleCommandMode(true), GetParam().code);
+    ASSERT_TRUE(link.open(sim.portName)) << "a pseudo-terminal refusing DTR/RTS must still open";
+    EXPECT_EQ(link.moduleCommandMode(true), GetParam().code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,35 +40,35 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SerialLink, LeaveSendsItsOwnCommand)
 {
     SimModule sim;
-    ASSERT_TRUE(sim.Started());
+    ASSERT_TRUE(sim.started());
     SerialLink link;
-    ASSERT_TRUE(link.Open(sim.PortName));
-    EXPECT_EQ(link.ModuleCommandMode(false), ATMODE_OK);
-    EXPECT_EQ(sim.Commands(), QStringList {"@AT---\\r"});
-    EXPECT_EQ(link.RxData(), "OK") << "the last answer stays until the next exchange";
+    ASSERT_TRUE(link.open(sim.portName));
+    EXPECT_EQ(link.moduleCommandMode(false), ATMODE_OK);
+    EXPECT_EQ(sim.commands(), QStringList {"@AT---\\r"});
+    EXPECT_EQ(link.rxData(), "OK") << "the last answer stays until the next exchange";
 }
 
 TEST(SerialLink, MissingPortDoesNotOpenAndClosedPortFailsQuickly)
 {
     SerialLink link;
-    EXPECT_FALSE(link.Open("/dev/no-such-port"));
-    EXPECT_EQ(link.ModuleCommandMode(true), ATMODE_UNKNOWN);
-    EXPECT_FALSE(link.SendCommandWaitOK("@ATErase", true));
-    EXPECT_TRUE(link.PortFailed());
-    EXPECT_FALSE(link.WaitForLine(0));
+    EXPECT_FALSE(link.open("/dev/no-such-port"));
+    EXPECT_EQ(link.moduleCommandMode(true), ATMODE_UNKNOWN);
+    EXPECT_FALSE(link.sendCommandWaitOk("@ATErase", true));
+    EXPECT_TRUE(link.portFailed());
+    EXPECT_FALSE(link.waitForLine(0));
 }
 
 TEST(SerialLink, ClearReceiveDropsAnUnclaimedAnswer)
 {
     SimModule sim;
-    ASSERT_TRUE(sim.Started());
+    ASSERT_TRUE(sim.started());
     SerialLink link;
-    ASSERT_TRUE(link.Open(sim.PortName));
-    ASSERT_TRUE(link.Write("@AT+++\r"));
-    ASSERT_TRUE(link.WaitForLine(SerialLink::AnswerPolls));
-    link.ClearReceive();
-    EXPECT_TRUE(link.RxData().isEmpty());
-    EXPECT_FALSE(link.LineReceived());
+    ASSERT_TRUE(link.open(sim.portName));
+    ASSERT_TRUE(link.write("@AT+++\r"));
+    ASSERT_TRUE(link.waitForLine(SerialLink::AnswerPolls));
+    link.clearReceive();
+    EXPECT_TRUE(link.rxData().isEmpty());
+    EXPECT_FALSE(link.lineReceived());
 }
 
 } // namespace

@@ -24,17 +24,17 @@ const char *recordWithLineEnd = "180001050002030000010D0A0405000000000000000000C
 TEST_P(StatusQuery, ShowsTheButtonOnlyWhenTheRecordPasses)
 {
     SimModule sim(GetParam().simArgs);
-    ASSERT_TRUE(sim.Started());
+    ASSERT_TRUE(sim.started());
     SerialLink link;
-    ASSERT_TRUE(link.Open(sim.PortName));
+    ASSERT_TRUE(link.open(sim.portName));
     ModuleInfo info;
-    info.BootloaderString = "earlier";
-    info.statusRecord.BootMajor = 77;
-    EXPECT_EQ(ReadModuleStatus(link, info), GetParam().shown);
+    info.bootloaderString = "earlier";
+    info.statusRecord.bootMajor = 77;
+    EXPECT_EQ(readModuleStatus(link, info), GetParam().shown);
     if (!GetParam().shown) {
-        EXPECT_EQ(info.statusRecord.BootMajor, 77) << "earlier values stay";
-        EXPECT_EQ(info.BootloaderString, "earlier");
-        EXPECT_EQ(sim.Commands(), QStringList {"@ATSTAT\\r"}) << "@ATVER not sent after a stop";
+        EXPECT_EQ(info.statusRecord.bootMajor, 77) << "earlier values stay";
+        EXPECT_EQ(info.bootloaderString, "earlier");
+        EXPECT_EQ(sim.commands(), QStringList {"@ATSTAT\\r"}) << "@ATVER not sent after a stop";
     }
 }
 
@@ -60,14 +60,14 @@ TEST(StatusQuery, DecodesWhatTheModuleSentAndCutsItsName)
     const QByteArray name(60, 'n');
     SimModule sim({"--boot-version", "1.5", "--run-version", "none", "--mac", "00-1a-2b-3c-4d-0a",
                    "--crc", "1234,00ab,beef,0f0f", "--version", QString::fromLatin1(name)});
-    ASSERT_TRUE(sim.Started());
+    ASSERT_TRUE(sim.started());
     SerialLink link;
-    ASSERT_TRUE(link.Open(sim.PortName));
+    ASSERT_TRUE(link.open(sim.portName));
     ModuleInfo info;
-    ASSERT_TRUE(ReadModuleStatus(link, info));
-    EXPECT_EQ(info.BootloaderString, name.left(50));
-    EXPECT_EQ(sim.Commands(), (QStringList {"@ATSTAT\\r", "@ATVER\\r"}));
-    EXPECT_EQ(ModuleInfoText(info),
+    ASSERT_TRUE(readModuleStatus(link, info));
+    EXPECT_EQ(info.bootloaderString, name.left(50));
+    EXPECT_EQ(sim.commands(), (QStringList {"@ATSTAT\\r", "@ATVER\\r"}));
+    EXPECT_EQ(moduleInfoText(info),
               "VG2218 Information.\r\rBootloader String.: " + QString(50, 'n')
                   + "\r"
                     "MAC Address.: 00-1A-2B-3C-4D-0A\r\r"
@@ -80,14 +80,14 @@ TEST(StatusQuery, DecodesWhatTheModuleSentAndCutsItsName)
 TEST(StatusQuery, UnansweredVersionKeepsTheEarlierNameButShowsTheButton)
 {
     SimModule sim({"--fault", "ver=silent"});
-    ASSERT_TRUE(sim.Started());
+    ASSERT_TRUE(sim.started());
     SerialLink link;
-    ASSERT_TRUE(link.Open(sim.PortName));
+    ASSERT_TRUE(link.open(sim.portName));
     ModuleInfo info;
-    info.BootloaderString = "earlier";
-    EXPECT_TRUE(ReadModuleStatus(link, info));
-    EXPECT_EQ(info.BootloaderString, "earlier");
-    EXPECT_EQ(info.statusRecord.BootMajor, 1);
+    info.bootloaderString = "earlier";
+    EXPECT_TRUE(readModuleStatus(link, info));
+    EXPECT_EQ(info.bootloaderString, "earlier");
+    EXPECT_EQ(info.statusRecord.bootMajor, 1);
 }
 
 } // namespace

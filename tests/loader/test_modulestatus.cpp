@@ -11,14 +11,14 @@ QByteArray record(int length)
     r[0] = static_cast<char>(length);
     for (int i = 1; i < length - 1; ++i)
         r[i] = static_cast<char>(0x10 + i);
-    r[length - 1] = static_cast<char>(StatusChecksum(r));
+    r[length - 1] = static_cast<char>(statusChecksum(r));
     return r;
 }
 
 TEST(StatusChecksum, SumOfAllButTheLastByteXor55)
 {
-    EXPECT_EQ(StatusChecksum(QByteArray("\x03\x01\x00", 3)), 0x04 ^ 0x55);
-    EXPECT_EQ(StatusChecksum(QByteArray("\xFF\x02\x00", 3)), 0x01 ^ 0x55) << "modulo 256";
+    EXPECT_EQ(statusChecksum(QByteArray("\x03\x01\x00", 3)), 0x04 ^ 0x55);
+    EXPECT_EQ(statusChecksum(QByteArray("\xFF\x02\x00", 3)), 0x01 ^ 0x55) << "modulo 256";
 }
 
 struct DecodeCase
@@ -35,10 +35,10 @@ class StatusDecoding : public ::testing::TestWithParam<DecodeCase>
 TEST_P(StatusDecoding, ChecksLengthByteAndMinimumLength)
 {
     ModuleStatusRecord status;
-    status.BootMajor = 99;
-    EXPECT_EQ(DecodeStatusRecord(GetParam().record, status), GetParam().result);
+    status.bootMajor = 99;
+    EXPECT_EQ(decodeStatusRecord(GetParam().record, status), GetParam().result);
     if (GetParam().result != StatusDecode::Ok) {
-        EXPECT_EQ(status.BootMajor, 99) << "a refused record must not touch the stored values";
+        EXPECT_EQ(status.bootMajor, 99) << "a refused record must not touch the stored values";
     }
 }
 
@@ -62,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase {"ExactlyTwentyTwo", record(22), StatusDecode::Ok},
         DecodeCase {"TwentyOneIsTooShort", record(21), StatusDecode::TooShort},
         DecodeCase {"LengthByteTooBig", withLength(record(24), 25), StatusDecode::LengthMismatch},
-        DecodeCase {"LengthByteTooSmall", withLength(record(24), 23),
-                    StatusDecode::LengthMismatch},
+        DecodeCase {"LengthByteTooSmall", withLength(record(24), 23), StatusDecode::LengthMismatch},
         DecodeCase {"BadChecksumStillDecodes", withBadChecksum(record(24)), StatusDecode::Ok}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -76,51 +75,51 @@ TEST(StatusDecoding, FieldsAtTheirOffsetsHighByteFirst)
                                              "7788" // run CRC first
                                              "00C3");
     ModuleStatusRecord s;
-    ASSERT_EQ(DecodeStatusRecord(r, s), StatusDecode::Ok);
-    EXPECT_EQ(s.Length, 0x18);
-    EXPECT_EQ(s.Reserved1, 0xAA);
-    EXPECT_EQ(s.BootMajor, 1);
-    EXPECT_EQ(s.BootMinor, 5);
-    EXPECT_EQ(s.Reserved4, 0xBB);
-    EXPECT_EQ(s.RunMajor, 2);
-    EXPECT_EQ(s.RunMinor, 3);
-    EXPECT_EQ(s.RunMarker, 0xFF);
-    EXPECT_EQ(s.Mac, (std::array<uint8_t, 6> {0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E}));
-    EXPECT_EQ(s.BootCrcSecond, 0x1122);
-    EXPECT_EQ(s.BootCrcFirst, 0x3344);
-    EXPECT_EQ(s.RunCrcSecond, 0x5566);
-    EXPECT_EQ(s.RunCrcFirst, 0x7788);
-    EXPECT_EQ(s.Checksum, 0xC3);
+    ASSERT_EQ(decodeStatusRecord(r, s), StatusDecode::Ok);
+    EXPECT_EQ(s.length, 0x18);
+    EXPECT_EQ(s.reserved1, 0xAA);
+    EXPECT_EQ(s.bootMajor, 1);
+    EXPECT_EQ(s.bootMinor, 5);
+    EXPECT_EQ(s.reserved4, 0xBB);
+    EXPECT_EQ(s.runMajor, 2);
+    EXPECT_EQ(s.runMinor, 3);
+    EXPECT_EQ(s.runMarker, 0xFF);
+    EXPECT_EQ(s.mac, (std::array<uint8_t, 6> {0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E}));
+    EXPECT_EQ(s.bootCrcSecond, 0x1122);
+    EXPECT_EQ(s.bootCrcFirst, 0x3344);
+    EXPECT_EQ(s.runCrcSecond, 0x5566);
+    EXPECT_EQ(s.runCrcFirst, 0x7788);
+    EXPECT_EQ(s.checksum, 0xC3);
 }
 
 TEST(StatusDecoding, TwentyTwoByteRecordSharesItsLastByte)
 {
     QByteArray r = record(22);
     ModuleStatusRecord s;
-    ASSERT_EQ(DecodeStatusRecord(r, s), StatusDecode::Ok);
-    EXPECT_EQ(s.RunCrcFirst & 0xFF, s.Checksum);
+    ASSERT_EQ(decodeStatusRecord(r, s), StatusDecode::Ok);
+    EXPECT_EQ(s.runCrcFirst & 0xFF, s.checksum);
 }
 
 ModuleInfo sampleInfo()
 {
     ModuleInfo info;
-    info.BootloaderString = "BL 1.5";
+    info.bootloaderString = "BL 1.5";
     ModuleStatusRecord &s = info.statusRecord;
-    s.BootMajor = 1;
-    s.BootMinor = 5;
-    s.RunMajor = 10;
-    s.RunMinor = 0;
-    s.Mac = {0x00, 0x0A, 0xFF, 0x10, 0xab, 0x01};
-    s.BootCrcFirst = 0x00AB;
-    s.BootCrcSecond = 0xBEEF;
-    s.RunCrcFirst = 0x1;
-    s.RunCrcSecond = 0xF00D;
+    s.bootMajor = 1;
+    s.bootMinor = 5;
+    s.runMajor = 10;
+    s.runMinor = 0;
+    s.mac = {0x00, 0x0A, 0xFF, 0x10, 0xab, 0x01};
+    s.bootCrcFirst = 0x00AB;
+    s.bootCrcSecond = 0xBEEF;
+    s.runCrcFirst = 0x1;
+    s.runCrcSecond = 0xF00D;
     return info;
 }
 
 TEST(InformationText, ListsTheValuesInTheirFormats)
 {
-    EXPECT_EQ(ModuleInfoText(sampleInfo()),
+    EXPECT_EQ(moduleInfoText(sampleInfo()),
               "VG2218 Information.\r\rBootloader String.: BL 1.5\r"
               "MAC Address.: 00-0A-FF-10-AB-01\r\r"
               "Bootloader Version.: 1.5\r"
@@ -132,8 +131,8 @@ TEST(InformationText, ListsTheValuesInTheirFormats)
 TEST(InformationText, NoRunCodeShowsNotInstalledButKeepsItsCrc)
 {
     ModuleInfo info = sampleInfo();
-    info.statusRecord.RunMarker = 0xFF;
-    const QString text = ModuleInfoText(info);
+    info.statusRecord.runMarker = 0xFF;
+    const QString text = moduleInfoText(info);
     EXPECT_TRUE(text.contains("RUN Code Version.: Not installed.\rRUN Code CRC.: 0x0001 - 0xF00D"))
         << text.toStdString();
 }
@@ -141,8 +140,8 @@ TEST(InformationText, NoRunCodeShowsNotInstalledButKeepsItsCrc)
 TEST(InformationText, BootloaderStringIsEightBitText)
 {
     ModuleInfo info = sampleInfo();
-    info.BootloaderString = "Ger\xE4t";
-    EXPECT_TRUE(ModuleInfoText(info).contains(QStringLiteral("Ger\u00E4t")));
+    info.bootloaderString = "Ger\xE4t";
+    EXPECT_TRUE(moduleInfoText(info).contains(QStringLiteral("Ger\u00E4t")));
 }
 
 } // namespace

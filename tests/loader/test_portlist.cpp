@@ -20,7 +20,7 @@ class PortSort : public ::testing::TestWithParam<SortCase>
 
 TEST_P(PortSort, OrdersByTheNumberOfTheDigits)
 {
-    EXPECT_EQ(SortPortNames(GetParam().in), GetParam().out);
+    EXPECT_EQ(sortPortNames(GetParam().in), GetParam().out);
 }
 
 const QString byIdA
@@ -53,14 +53,14 @@ TEST(PortOpenFailure, KeepsTheWarningAndAddsTheReason)
     const QString warning = QStringLiteral(
         "The port is not available, it could be in use by another program.\rPlease select "
         "another port.");
-    EXPECT_EQ(OpenFailureText({}, false, {}), warning);
-    EXPECT_EQ(OpenFailureText("No such file or directory", false, "dialout"),
+    EXPECT_EQ(openFailureText({}, false, {}), warning);
+    EXPECT_EQ(openFailureText("No such file or directory", false, "dialout"),
               warning + "\r\rNo such file or directory");
-    const QString denied = OpenFailureText("Permission denied", true, "uucp");
+    const QString denied = openFailureText("Permission denied", true, "uucp");
     EXPECT_TRUE(denied.startsWith(warning + "\r\rPermission denied\r")) << denied.toStdString();
     EXPECT_TRUE(denied.contains("\"uucp\"")) << "names the group that owns the device";
     EXPECT_TRUE(denied.contains("\"dialout\""));
-    EXPECT_TRUE(OpenFailureText("Permission denied", true, {}).contains("\"dialout\""));
+    EXPECT_TRUE(openFailureText("Permission denied", true, {}).contains("\"dialout\""));
 }
 
 } // namespace

@@ -17,9 +17,9 @@ TEST(Percent, CountsTheAcknowledgedLineAndRoundsHalfToEven)
         {1, 40, 2}, {3, 40, 8},  {0, 10, 0}, {10000, 10000, 100}, {5, 0, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ProgressPercent(c.acknowledged, c.total), c.percent)
+        EXPECT_EQ(progressPercent(c.acknowledged, c.total), c.percent)
             << c.acknowledged << "/" << c.total;
-    EXPECT_EQ(PercentText(38), "38 %");
+    EXPECT_EQ(percentText(38), "38 %");
 }
 
 struct MessageCase
@@ -53,17 +53,17 @@ TEST(ResultMessages, EveryCodeHasItsKindAndTextEndingWithTheAnswer)
          "An error was encountered while updating the I/O Firmware.\r\r"},
     };
     for (const MessageCase &c : cases) {
-        const InstallOutcome m = ResultMessage(c.code, "/tmp/fw.hex", "Not \xE9OK");
-        EXPECT_EQ(m.Kind, c.kind) << c.code;
-        EXPECT_EQ(m.Text, c.text + QStringLiteral("Not \u00E9OK")) << c.code;
+        const InstallOutcome m = resultMessage(c.code, "/tmp/fw.hex", "Not \xE9OK");
+        EXPECT_EQ(m.kind, c.kind) << c.code;
+        EXPECT_EQ(m.text, c.text + QStringLiteral("Not \u00E9OK")) << c.code;
     }
 }
 
 TEST(ResultMessages, PortErrorNamesTheSystemReasonBeforeTheAnswer)
 {
-    const InstallOutcome m = ResultMessage(IOFW_PORT_ERROR, "fw.hex", "OK", "Input/output error");
-    EXPECT_EQ(m.Kind, MessageBox::Kind::Error);
-    EXPECT_EQ(m.Text,
+    const InstallOutcome m = resultMessage(IOFW_PORT_ERROR, "fw.hex", "OK", "Input/output error");
+    EXPECT_EQ(m.kind, MessageBox::Kind::Error);
+    EXPECT_EQ(m.text,
               "An error was encountered while updating the I/O Firmware.\r\r"
               "Input/output error\r\rOK");
 }

@@ -24,30 +24,30 @@ class UpdateRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previous = MessageBox::setHandler([this](Kind k, const QString &, const QString &t) {
-            messages.append({k, t});
+        m_previous = MessageBox::setHandler([this](Kind k, const QString &, const QString &t) {
+            m_messages.append({k, t});
             return MessageBox::Answer::Ok;
         });
-        check.Endpoint = {"127.0.0.1", QString::number(http.Port()), "/", DownloadPage,
-                          "TestPrefix0123456789AB"};
-        check.OpenUrl = [this](const QUrl &url) { opened << url.toString(); };
+        m_check.endpoint = {"127.0.0.1", QString::number(m_http.port()), "/", DownloadPage,
+                            "TestPrefix0123456789AB"};
+        m_check.openUrl = [this](const QUrl &url) { m_opened << url.toString(); };
     }
-    void TearDown() override { MessageBox::setHandler(previous); }
+    void TearDown() override { MessageBox::setHandler(m_previous); }
 
     void answer(const QList<QByteArray> &parts, const QByteArray &date = "2024-05-01")
     {
         const char *fields[]
             = {UpdateField::Major, UpdateField::Minor, UpdateField::Release, UpdateField::Build};
         for (int i = 0; i < parts.size(); ++i)
-            http.Bodies[fields[i]] = parts[i];
-        http.Bodies[UpdateField::ReleaseDate] = date;
+            m_http.bodies[fields[i]] = parts[i];
+        m_http.bodies[UpdateField::ReleaseDate] = date;
     }
 
-    LocalHttp http;
-    UpdateCheck check;
-    QList<Shown> messages;
-    QStringList opened;
-    MessageBox::Handler previous;
+    LocalHttp m_http;
+    UpdateCheck m_check;
+    QList<Shown> m_messages;
+    QStringList m_opened;
+    MessageBox::Handler m_previous;
 };
 
 struct VersionCase
@@ -71,13 +71,13 @@ const QStringList allFields {"EXEVerMajor", "EXEVerMinor", "EXEVerRelease", "EXE
 TEST_P(UpdateVersions, TellsTheUserTheOutcome)
 {
     const VersionCase &c = GetParam();
-    check.RunningVersion = c.running;
+    m_check.runningVersion = c.running;
     answer(c.parts);
-    check.Run("Version x");
-    EXPECT_EQ(messages, c.messages);
-    EXPECT_EQ(http.Fields, c.fieldsAsked);
-    EXPECT_EQ(opened, c.opensDownloadPage ? QStringList {DownloadPage} : QStringList {});
-    EXPECT_FALSE(check.Running());
+    m_check.run("Version x");
+    EXPECT_EQ(m_messages, c.messages);
+    EXPECT_EQ(m_http.fields, c.fieldsAsked);
+    EXPECT_EQ(m_opened, c.opensDownloadPage ? QStringList {DownloadPage} : QStringList {});
+    EXPECT_FALSE(m_check.running());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,73 +154,73 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UpdateRun, AnEmptyReleaseDateIsShownEmpty)
 {
-    check.RunningVersion = {true, 0, 0, 0, 2};
+    m_check.runningVersion = {true, 0, 0, 0, 2};
     answer({"0", "0", "1", "0"}, "");
-    check.Run("Version x");
-    EXPECT_EQ(messages, QList<Shown>({{Kind::Information, Newer.arg("0.0.1.0", "")}}));
+    m_check.run("Version x");
+    EXPECT_EQ(m_messages, QList<Shown>({{Kind::Information, Newer.arg("0.0.1.0", "")}}));
 }
 
 TEST_F(UpdateRun, QueryHandsBackTheServerVersionInTheGivenFormat)
 {
-    check.RunningVersion = {true, 1, 0, 0, 2};
+    m_check.runningVersion = {true, 1, 0, 0, 2};
     answer({"1", "2", "3", "45"}, "  1 May 2024\r\n");
     QString version = "%d-%d-%d-%d";
     QString date;
-    EXPECT_TRUE(check.QueryLatestVersion(version, date));
+    EXPECT_TRUE(m_check.queryLatestVersion(version, date));
     EXPECT_EQ(version, "1-2-3-45");
     EXPECT_EQ(date, "  1 May 2024\r\n") << "the date is taken as it comes";
 }
 
 TEST_F(UpdateRun, ConnectionRefusedShowsExactlyOneMessage)
 {
-    http.Stop();
-    check.RunningVersion = {true, 1, 0, 0, 2};
-    check.Run("Version x");
-    EXPECT_EQ(messages, QList<Shown>({{Kind::Error, Failed}}));
-    EXPECT_TRUE(opened.isEmpty());
+    m_http.stop();
+    m_check.runningVersion = {true, 1, 0, 0, 2};
+    m_check.run("Version x");
+    EXPECT_EQ(m_messages, QList<Shown>({{Kind::Error, Failed}}));
+    EXPECT_TRUE(m_opened.isEmpty());
 }
 
 TEST_F(UpdateRun, AnUnansweredRequestTimesOutIntoTheFailurePath)
 {
-    check.TimeoutMs = 300;
-    check.RunningVersion = {true, 1, 0, 0, 2};
+    m_check.timeoutMs = 300;
+    m_check.runningVersion = {true, 1, 0, 0, 2};
     answer({"1", "0", "0", "2"});
-    http.Silent << UpdateField::Release;
-    check.Run("Version x");
-    EXPECT_EQ(messages, QList<Shown>({{Kind::Error, Failed}}));
-    EXPECT_EQ(http.Fields, QStringList({"EXEVerMajor", "EXEVerMinor", "EXEVerRelease"}));
+    m_http.silent << UpdateField::Release;
+    m_check.run("Version x");
+    EXPECT_EQ(m_messages, QList<Shown>({{Kind::Error, Failed}}));
+    EXPECT_EQ(m_http.fields, QStringList({"EXEVerMajor", "EXEVerMinor", "EXEVerRelease"}));
 }
 
 TEST_F(UpdateRun, RequestsCarryTheIdFieldAndUserAgent)
 {
-    check.RunningVersion = {true, 1, 0, 0, 2};
+    m_check.runningVersion = {true, 1, 0, 0, 2};
     answer({"1", "0", "0", "2"});
-    check.Run("Version 1.0.0.2");
-    ASSERT_EQ(http.Targets.size(), 5);
-    EXPECT_EQ(http.Targets.first(),
+    m_check.run("Version 1.0.0.2");
+    ASSERT_EQ(m_http.targets.size(), 5);
+    EXPECT_EQ(m_http.targets.first(),
               "/get_vg2218_fwloader_info.php"
               "?id=86933f30ed91abd18c47c87f64b491a1&field=EXEVerMajor");
-    EXPECT_EQ(http.Targets.last(),
+    EXPECT_EQ(m_http.targets.last(),
               "/get_vg2218_fwloader_info.php"
               "?id=ece646fde64a59235f985b40e4a804a3&field=EXEReleaseDate");
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(http.UserAgents[i],
+        EXPECT_EQ(m_http.userAgents[i],
                   "Mozilla/3.0 (compatible; VG2218-FW-LOADER v.Version 1.0.0.2)");
-        EXPECT_EQ(http.Accepts[i], "text/html, */*");
+        EXPECT_EQ(m_http.accepts[i], "text/html, */*");
     }
 }
 
 TEST_F(UpdateRun, ASecondCheckDoesNotNest)
 {
-    check.RunningVersion = {true, 1, 0, 0, 2};
+    m_check.runningVersion = {true, 1, 0, 0, 2};
     answer({"1", "0", "0", "2"});
-    http.OnRequest = [this] {
-        if (http.Fields.size() == 1)
-            check.Run("Version x");
+    m_http.onRequest = [this] {
+        if (m_http.fields.size() == 1)
+            m_check.run("Version x");
     };
-    check.Run("Version x");
-    EXPECT_EQ(http.Fields, allFields);
-    EXPECT_EQ(messages, QList<Shown>({{Kind::Information, Current}}));
+    m_check.run("Version x");
+    EXPECT_EQ(m_http.fields, allFields);
+    EXPECT_EQ(m_messages, QList<Shown>({{Kind::Information, Current}}));
 }
 
 } // namespace

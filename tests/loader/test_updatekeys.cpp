@@ -30,7 +30,7 @@ TEST(VersionKey, JoinsPartsOfAtLeastTwoDigits)
         {{65535, 65535, 65535, 65535}, std::nullopt},
     };
     for (const KeyCase &c : cases)
-        EXPECT_EQ(VersionKey(c.parts), c.key)
+        EXPECT_EQ(versionKey(c.parts), c.key)
             << c.parts[0] << "." << c.parts[1] << "." << c.parts[2] << "." << c.parts[3];
 }
 
@@ -56,64 +56,64 @@ TEST(ParseWholeNumber, AcceptsOnlyDigitsAfterBlanksAndSign)
         {"<html>", std::nullopt},
     };
     for (const auto &[body, value] : cases)
-        EXPECT_EQ(ParseWholeNumber(body), value) << body.toStdString();
+        EXPECT_EQ(parseWholeNumber(body), value) << body.toStdString();
 }
 
 TEST(ParseWholeNumber, ADigitRunBeyondAnyIntegerStaysOutOfRange)
 {
-    const std::optional<long long> huge = ParseWholeNumber(QByteArray(40, '9'));
+    const std::optional<long long> huge = parseWholeNumber(QByteArray(40, '9'));
     ASSERT_TRUE(huge.has_value());
     EXPECT_GT(*huge, 65535);
-    const std::optional<long long> negative = ParseWholeNumber("-" + QByteArray(40, '9'));
+    const std::optional<long long> negative = parseWholeNumber("-" + QByteArray(40, '9'));
     ASSERT_TRUE(negative.has_value());
     EXPECT_LT(*negative, 0);
 }
 
 TEST(RequestId, IsTheLowerCaseMd5OfTheText)
 {
-    EXPECT_EQ(RequestId(""), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(RequestId("abc"), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(RequestId("TestPrefix0123456789ABEXEVerMajor"), "86933f30ed91abd18c47c87f64b491a1");
+    EXPECT_EQ(requestId(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(requestId("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(requestId("TestPrefix0123456789ABEXEVerMajor"), "86933f30ed91abd18c47c87f64b491a1");
 }
 
 TEST(RequestUrl, NamesHostPortPathIdAndField)
 {
     UpdateEndpoint e {"updates.lab.example", "8080", "/vg/", "", "TestPrefix0123456789AB"};
-    EXPECT_EQ(RequestUrl(e, UpdateField::ReleaseDate),
+    EXPECT_EQ(requestUrl(e, UpdateField::ReleaseDate),
               "HTTP://updates.lab.example:8080/vg/get_vg2218_fwloader_info.php"
               "?id=ece646fde64a59235f985b40e4a804a3&field=EXEReleaseDate");
 }
 
 TEST(UpdateEndpoint, BuildDefaultsStayOnAReservedName)
 {
-    const UpdateEndpoint e = UpdateEndpoint::FromBuild();
-    EXPECT_EQ(e.RequestPrefix.size(), 22);
-    EXPECT_EQ(e.Port, "80");
-    EXPECT_EQ(e.BasePath, "/");
+    const UpdateEndpoint e = UpdateEndpoint::fromBuild();
+    EXPECT_EQ(e.requestPrefix.size(), 22);
+    EXPECT_EQ(e.port, "80");
+    EXPECT_EQ(e.basePath, "/");
 }
 
 TEST(UserAgent, CarriesTheWholeVersionLabel)
 {
-    EXPECT_EQ(UserAgent("Version 1.0.0.2"),
+    EXPECT_EQ(userAgent("Version 1.0.0.2"),
               "Mozilla/3.0 (compatible; VG2218-FW-LOADER v.Version 1.0.0.2)");
 }
 
 TEST(formatVersion, FillsEachPlaceInOrderAndLeavesOtherText)
 {
     const FileVersion v {true, 1, 2, 3, 45};
-    EXPECT_EQ(FormatVersionParts(v, "%d.%d.%d.%d"), "1.2.3.45");
-    EXPECT_EQ(FormatVersionParts(v, "%d.%d"), "1.2");
-    EXPECT_EQ(FormatVersionParts(v, "v%d %s %d%%d.%d.%d.%d"), "v1 %s 2%3.45.%d.%d");
+    EXPECT_EQ(formatVersionParts(v, "%d.%d.%d.%d"), "1.2.3.45");
+    EXPECT_EQ(formatVersionParts(v, "%d.%d"), "1.2");
+    EXPECT_EQ(formatVersionParts(v, "v%d %s %d%%d.%d.%d.%d"), "v1 %s 2%3.45.%d.%d");
 }
 
 TEST(GetFileVersion, OnlyTheProgramItselfHasAVersion)
 {
-    const FileVersion own = GetFileVersion(QCoreApplication::applicationFilePath());
+    const FileVersion own = getFileVersion(QCoreApplication::applicationFilePath());
     EXPECT_EQ(own.valid, appFileVersion().valid);
-    EXPECT_EQ(FormatFileVersion(QCoreApplication::applicationFilePath(), "%d.%d.%d.%d"),
+    EXPECT_EQ(formatFileVersion(QCoreApplication::applicationFilePath(), "%d.%d.%d.%d"),
               formatVersion(appFileVersion(), true));
-    EXPECT_FALSE(GetFileVersion("/bin/sh").valid);
-    EXPECT_EQ(FormatFileVersion("/bin/sh", "%d.%d.%d.%d"), "");
+    EXPECT_FALSE(getFileVersion("/bin/sh").valid);
+    EXPECT_EQ(formatFileVersion("/bin/sh", "%d.%d.%d.%d"), "");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "LocalHttp.h"
 #include "LoaderWindow.h"
+#include "LocalHttp.h"
 #include "MessageBox.h"
 #include "SimModule.h"
 #include "Wait.h"
@@ -45,44 +45,44 @@ class LoaderWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previous = MessageBox::setHandler([this](Kind k, const QString &, const QString &t) {
-            messages.append({k, t});
+        m_previous = MessageBox::setHandler([this](Kind k, const QString &, const QString &t) {
+            m_messages.append({k, t});
             return MessageBox::Answer::Ok;
         });
-        frm.ListPorts = [this] { return ports; };
-        frm.OpenUrl = [this](const QUrl &url) { opened << url.toString(); };
-        frm.show();
+        m_frm.listPorts = [this] { return m_ports; };
+        m_frm.openUrl = [this](const QUrl &url) { m_opened << url.toString(); };
+        m_frm.show();
     }
     void TearDown() override
     {
-        frm.CP.Close();
-        MessageBox::setHandler(previous);
+        m_frm.cp.close();
+        MessageBox::setHandler(m_previous);
     }
 
     void connectTo(const QString &port)
     {
-        frm.cbCPPort->setEditText(port);
-        ASSERT_TRUE(frm.btnOpen->isEnabled());
-        frm.btnOpenClick();
+        m_frm.cbCPPort->setEditText(port);
+        ASSERT_TRUE(m_frm.btnOpen->isEnabled());
+        m_frm.btnOpenClick();
     }
 
     // Picks the file in the open dialog, as the user would.
     void chooseFile(const QString &path)
     {
-        QTimer::singleShot(0, &frm, [this, path] {
+        QTimer::singleShot(0, &m_frm, [this, path] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             dialog->selectFile(path);
             static_cast<QDialog *>(dialog)->accept();
         });
-        frm.btnFileNameClick();
+        m_frm.btnFileNameClick();
     }
 
     QString writeFirmware(const std::map<quint32, quint8> &image)
     {
-        QFile f(dir.filePath("fw.hex"));
+        QFile f(m_dir.filePath("fw.hex"));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        for (const QByteArray &line : HexRecords(image))
+        for (const QByteArray &line : hexRecords(image))
             f.write(line + "\r\n");
         return f.fileName();
     }
@@ -92,107 +92,107 @@ protected:
     {
         int shown = 0;
         for (int i = 0; i < 7; ++i)
-            if (!frm.imgSpin[i]->isHidden())
+            if (!m_frm.imgSpin[i]->isHidden())
                 shown = shown ? -1 : i + 1;
         return shown < 0 ? 0 : shown;
     }
 
     void expectNotConnected()
     {
-        EXPECT_EQ(frm.windowTitle(), NotConnected);
-        EXPECT_EQ(frm.btnOpen->text(), "Connect");
-        EXPECT_TRUE(frm.btnOpen->isEnabled());
-        EXPECT_TRUE(frm.cbCPPort->isEnabled());
-        EXPECT_TRUE(frm.btnRefresh->isEnabled());
-        EXPECT_TRUE(frm.grpFile->isHidden());
-        EXPECT_TRUE(frm.grpStatus->isHidden());
-        EXPECT_TRUE(frm.imgInfo->isHidden());
-        EXPECT_FALSE(frm.CP.IsOpen());
+        EXPECT_EQ(m_frm.windowTitle(), NotConnected);
+        EXPECT_EQ(m_frm.btnOpen->text(), "Connect");
+        EXPECT_TRUE(m_frm.btnOpen->isEnabled());
+        EXPECT_TRUE(m_frm.cbCPPort->isEnabled());
+        EXPECT_TRUE(m_frm.btnRefresh->isEnabled());
+        EXPECT_TRUE(m_frm.grpFile->isHidden());
+        EXPECT_TRUE(m_frm.grpStatus->isHidden());
+        EXPECT_TRUE(m_frm.imgInfo->isHidden());
+        EXPECT_FALSE(m_frm.cp.isOpen());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the normal cursor is back";
-        EXPECT_TRUE(Wait::until([this] { return !frm.tmrSpin.isActive(); }, 300));
+        EXPECT_TRUE(Wait::until([this] { return !m_frm.tmrSpin.isActive(); }, 300));
         EXPECT_EQ(visibleFrame(), 1);
     }
 
     void expectConnected(const QString &port)
     {
-        EXPECT_EQ(frm.windowTitle(), "VG2218 Firmware Loader - Connected on " + port);
-        EXPECT_EQ(frm.btnOpen->text(), "Disconnect");
-        EXPECT_TRUE(frm.btnOpen->isEnabled());
-        EXPECT_FALSE(frm.cbCPPort->isEnabled());
-        EXPECT_FALSE(frm.btnRefresh->isEnabled());
-        EXPECT_FALSE(frm.grpFile->isHidden());
-        EXPECT_FALSE(frm.grpStatus->isHidden());
-        EXPECT_TRUE(frm.CP.IsOpen());
+        EXPECT_EQ(m_frm.windowTitle(), "VG2218 Firmware Loader - Connected on " + port);
+        EXPECT_EQ(m_frm.btnOpen->text(), "Disconnect");
+        EXPECT_TRUE(m_frm.btnOpen->isEnabled());
+        EXPECT_FALSE(m_frm.cbCPPort->isEnabled());
+        EXPECT_FALSE(m_frm.btnRefresh->isEnabled());
+        EXPECT_FALSE(m_frm.grpFile->isHidden());
+        EXPECT_FALSE(m_frm.grpStatus->isHidden());
+        EXPECT_TRUE(m_frm.cp.isOpen());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
-    ::LoaderWindow::PortList ports;
-    ::LoaderWindow frm;
-    QTemporaryDir dir;
-    QList<Shown> messages;
-    QStringList opened;
-    MessageBox::Handler previous;
+    ::LoaderWindow::PortList m_ports;
+    ::LoaderWindow m_frm;
+    QTemporaryDir m_dir;
+    QList<Shown> m_messages;
+    QStringList m_opened;
+    MessageBox::Handler m_previous;
 };
 
 TEST_F(LoaderWindowTest, SpinnerTurnsFourteenTicksAndStopsOnlyOnTheRestFrame)
 {
     EXPECT_EQ(visibleFrame(), 1);
-    frm.tmrSpin.start();
+    m_frm.tmrSpin.start();
     QList<int> frames;
     for (int i = 0; i < 16; ++i) {
-        frm.tmrSpinTimer();
+        m_frm.tmrSpinTimer();
         frames << visibleFrame();
     }
     EXPECT_EQ(frames, QList<int>({2, 3, 4, 5, 6, 7, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3}));
 
     // A stop asked for on frame 3 waits for the rest frame.
-    frm.StopSpin = true;
+    m_frm.stopSpin = true;
     for (int frame = 4; frame <= 7; ++frame) {
-        frm.tmrSpinTimer();
+        m_frm.tmrSpinTimer();
         EXPECT_EQ(visibleFrame(), frame);
-        EXPECT_TRUE(frm.tmrSpin.isActive());
+        EXPECT_TRUE(m_frm.tmrSpin.isActive());
     }
-    frm.tmrSpinTimer();
+    m_frm.tmrSpinTimer();
     EXPECT_EQ(visibleFrame(), 1);
-    EXPECT_FALSE(frm.tmrSpin.isActive());
-    EXPECT_FALSE(frm.StopSpin);
+    EXPECT_FALSE(m_frm.tmrSpin.isActive());
+    EXPECT_FALSE(m_frm.stopSpin);
 
     // The count goes on where it stopped: a new start begins on the rest frame.
-    frm.tmrSpin.start();
-    frm.tmrSpinTimer();
-    EXPECT_EQ(frm.tmrSpinTag, 9);
+    m_frm.tmrSpin.start();
+    m_frm.tmrSpinTimer();
+    EXPECT_EQ(m_frm.tmrSpinTag, 9);
     EXPECT_EQ(visibleFrame(), 1);
 }
 
 TEST_F(LoaderWindowTest, StartsNotConnectedWithSortedPortsAndConnectDisabled)
 {
-    ports = {{"COM1", "Built-in"}, {"COM10", "FT232R USB UART (FTDI)"}, {"COM2", ""}};
-    frm.btnRefreshClick();
-    ASSERT_EQ(frm.cbCPPort->count(), 3);
-    EXPECT_EQ(frm.cbCPPort->itemText(1), "COM2");
-    EXPECT_EQ(frm.cbCPPort->itemText(2), "COM10");
-    EXPECT_EQ(frm.cbCPPort->itemData(2, Qt::ToolTipRole).toString(), "FT232R USB UART (FTDI)");
-    EXPECT_EQ(frm.windowTitle(), NotConnected);
-    EXPECT_EQ(frm.lblInfo->text(),
+    m_ports = {{"COM1", "Built-in"}, {"COM10", "FT232R USB UART (FTDI)"}, {"COM2", ""}};
+    m_frm.btnRefreshClick();
+    ASSERT_EQ(m_frm.cbCPPort->count(), 3);
+    EXPECT_EQ(m_frm.cbCPPort->itemText(1), "COM2");
+    EXPECT_EQ(m_frm.cbCPPort->itemText(2), "COM10");
+    EXPECT_EQ(m_frm.cbCPPort->itemData(2, Qt::ToolTipRole).toString(), "FT232R USB UART (FTDI)");
+    EXPECT_EQ(m_frm.windowTitle(), NotConnected);
+    EXPECT_EQ(m_frm.lblInfo->text(),
               "VG2218 Firmware Loader.\nPlease select a serial port and "
               "press connect.");
-    EXPECT_EQ(frm.width(), 543);
-    EXPECT_FALSE(frm.btnOpen->isEnabled()) << "no port chosen yet";
-    EXPECT_FALSE(frm.btnNext->isEnabled());
-    EXPECT_TRUE(frm.grpFile->isHidden());
-    EXPECT_TRUE(frm.lblVer->text().startsWith("Version "));
-    EXPECT_EQ(frm.bvlVer->x(), frm.lblVer->x() + frm.lblVer->width() + 5);
-    EXPECT_EQ(frm.bvlVer->x() + frm.bvlVer->width(), frm.width() - 1);
+    EXPECT_EQ(m_frm.width(), 543);
+    EXPECT_FALSE(m_frm.btnOpen->isEnabled()) << "no port chosen yet";
+    EXPECT_FALSE(m_frm.btnNext->isEnabled());
+    EXPECT_TRUE(m_frm.grpFile->isHidden());
+    EXPECT_TRUE(m_frm.lblVer->text().startsWith("Version "));
+    EXPECT_EQ(m_frm.bvlVer->x(), m_frm.lblVer->x() + m_frm.lblVer->width() + 5);
+    EXPECT_EQ(m_frm.bvlVer->x() + m_frm.bvlVer->width(), m_frm.width() - 1);
 
-    frm.cbCPPort->setCurrentIndex(2);
-    EXPECT_TRUE(frm.btnOpen->isEnabled());
-    EXPECT_EQ(frm.cbCPPort->toolTip(), "FT232R USB UART (FTDI)");
+    m_frm.cbCPPort->setCurrentIndex(2);
+    EXPECT_TRUE(m_frm.btnOpen->isEnabled());
+    EXPECT_EQ(m_frm.cbCPPort->toolTip(), "FT232R USB UART (FTDI)");
     // A refresh keeps the choice.
-    frm.btnRefreshClick();
-    EXPECT_EQ(frm.cbCPPort->currentText(), "COM10");
-    EXPECT_TRUE(frm.btnOpen->isEnabled());
-    frm.cbCPPort->setEditText("");
-    EXPECT_FALSE(frm.btnOpen->isEnabled()) << "nothing to connect to";
+    m_frm.btnRefreshClick();
+    EXPECT_EQ(m_frm.cbCPPort->currentText(), "COM10");
+    EXPECT_TRUE(m_frm.btnOpen->isEnabled());
+    m_frm.cbCPPort->setEditText("");
+    EXPECT_FALSE(m_frm.btnOpen->isEnabled()) << "nothing to connect to";
 }
 
 struct RefusalCase
@@ -210,20 +210,20 @@ class ConnectRefused : public LoaderWindowTest, public ::testing::WithParamInter
 TEST_P(ConnectRefused, WarnsAndGoesBackToNotConnected)
 {
     std::unique_ptr<SimModule> sim;
-    QString port = dir.filePath("ttyMissing");
+    QString port = m_dir.filePath("ttyMissing");
     if (!GetParam().simArgs.isEmpty()) {
         sim = std::make_unique<SimModule>(GetParam().simArgs);
-        ASSERT_TRUE(sim->Started());
-        port = sim->PortName;
+        ASSERT_TRUE(sim->started());
+        port = sim->portName;
     }
     connectTo(port);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].first, Kind::Warning);
-    EXPECT_TRUE(messages[0].second.startsWith(GetParam().warning))
-        << messages[0].second.toStdString();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0].first, Kind::Warning);
+    EXPECT_TRUE(m_messages[0].second.startsWith(GetParam().warning))
+        << m_messages[0].second.toStdString();
     expectNotConnected();
     if (sim) {
-        EXPECT_EQ(sim->Commands(), QStringList {"@AT+++\\r"});
+        EXPECT_EQ(sim->commands(), QStringList {"@AT+++\\r"});
     }
 }
 
@@ -237,113 +237,113 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoaderWindowTest, AFailedStatusQueryStillConnects)
 {
     SimModule sim({"--fault", "stat=badlen"});
-    ASSERT_TRUE(sim.Started());
-    connectTo(sim.PortName);
-    EXPECT_TRUE(messages.isEmpty());
-    expectConnected(sim.PortName);
-    EXPECT_TRUE(frm.imgInfo->isHidden());
-    EXPECT_EQ(frm.lblInfo->text(), connectedInfo(""));
+    ASSERT_TRUE(sim.started());
+    connectTo(sim.portName);
+    EXPECT_TRUE(m_messages.isEmpty());
+    expectConnected(sim.portName);
+    EXPECT_TRUE(m_frm.imgInfo->isHidden());
+    EXPECT_EQ(m_frm.lblInfo->text(), connectedInfo(""));
 }
 
 TEST_F(LoaderWindowTest, ConnectShowsTheModuleAndDisconnectSendsNothing)
 {
     SimModule sim;
-    ASSERT_TRUE(sim.Started());
-    connectTo(sim.PortName);
-    expectConnected(sim.PortName);
-    EXPECT_FALSE(frm.imgInfo->isHidden());
-    EXPECT_EQ(frm.lblInfo->text(), connectedInfo("VG2218 Bootloader 1.5"));
-    const QStringList sent = sim.Commands();
+    ASSERT_TRUE(sim.started());
+    connectTo(sim.portName);
+    expectConnected(sim.portName);
+    EXPECT_FALSE(m_frm.imgInfo->isHidden());
+    EXPECT_EQ(m_frm.lblInfo->text(), connectedInfo("VG2218 Bootloader 1.5"));
+    const QStringList sent = sim.commands();
     EXPECT_EQ(sent, QStringList({"@AT+++\\r", "@ATSTAT\\r", "@ATVER\\r"}));
 
-    QTest::mouseClick(frm.imgInfo, Qt::LeftButton);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].first, Kind::Information);
-    EXPECT_TRUE(messages[0].second.startsWith(
+    QTest::mouseClick(m_frm.imgInfo, Qt::LeftButton);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0].first, Kind::Information);
+    EXPECT_TRUE(m_messages[0].second.startsWith(
         "VG2218 Information.\r\rBootloader String.: VG2218 Bootloader 1.5\rMAC Address.: "
         "00-1A-2B-3C-4D-0A"))
-        << messages[0].second.toStdString();
+        << m_messages[0].second.toStdString();
 
-    frm.btnOpenClick();
+    m_frm.btnOpenClick();
     expectNotConnected();
-    EXPECT_EQ(frm.lblInfo->text(), connectedInfo("VG2218 Bootloader 1.5")) << "kept";
+    EXPECT_EQ(m_frm.lblInfo->text(), connectedInfo("VG2218 Bootloader 1.5")) << "kept";
     Wait::processFor(5);
-    EXPECT_EQ(sim.Commands(), sent);
+    EXPECT_EQ(sim.commands(), sent);
 }
 
 TEST_F(LoaderWindowTest, StartFollowsTheFileChosenInTheDialog)
 {
-    const QString file = writeFirmware(SampleImage(2));
-    frm.editFilename->setText(file);
-    EXPECT_FALSE(frm.btnNext->isEnabled()) << "typed, not chosen";
+    const QString file = writeFirmware(sampleImage(2));
+    m_frm.editFilename->setText(file);
+    EXPECT_FALSE(m_frm.btnNext->isEnabled()) << "typed, not chosen";
     chooseFile(file);
-    EXPECT_EQ(frm.editFilename->text(), file);
-    EXPECT_TRUE(frm.btnNext->isEnabled());
-    frm.editFilename->setText(file + ".edited");
-    EXPECT_TRUE(frm.btnNext->isEnabled()) << "the chosen file still exists";
+    EXPECT_EQ(m_frm.editFilename->text(), file);
+    EXPECT_TRUE(m_frm.btnNext->isEnabled());
+    m_frm.editFilename->setText(file + ".edited");
+    EXPECT_TRUE(m_frm.btnNext->isEnabled()) << "the chosen file still exists";
     QFile::remove(file);
-    frm.editFilename->setText(file);
-    EXPECT_FALSE(frm.btnNext->isEnabled());
+    m_frm.editFilename->setText(file);
+    EXPECT_FALSE(m_frm.btnNext->isEnabled());
 }
 
 TEST_F(LoaderWindowTest, AFullRunEndsWithItsMessageAndThePortClosed)
 {
     SimModule sim;
-    ASSERT_TRUE(sim.Started());
-    connectTo(sim.PortName);
-    const std::map<quint32, quint8> image = SampleImage(20);
+    ASSERT_TRUE(sim.started());
+    connectTo(sim.portName);
+    const std::map<quint32, quint8> image = sampleImage(20);
     chooseFile(writeFirmware(image));
-    ASSERT_TRUE(frm.btnNext->isEnabled());
-    QTest::mouseClick(frm.btnNext, Qt::LeftButton);
+    ASSERT_TRUE(m_frm.btnNext->isEnabled());
+    QTest::mouseClick(m_frm.btnNext, Qt::LeftButton);
 
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].first, Kind::Information);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0].first, Kind::Information);
     EXPECT_EQ(
-        messages[0].second,
+        m_messages[0].second,
         "The I/O Firmware was updated correctly.\rPlease restart the VG7100 mainframe.\r\rOK");
-    EXPECT_FALSE(frm.CP.IsOpen());
-    EXPECT_EQ(frm.btnOpen->text(), "Connect");
-    EXPECT_FALSE(frm.btnOpen->isEnabled());
-    for (QWidget *w : std::initializer_list<QWidget *> {frm.grpPort, frm.grpFile, frm.grpStatus,
-                                                        frm.btnNext, frm.btnFileName})
+    EXPECT_FALSE(m_frm.cp.isOpen());
+    EXPECT_EQ(m_frm.btnOpen->text(), "Connect");
+    EXPECT_FALSE(m_frm.btnOpen->isEnabled());
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             m_frm.grpPort, m_frm.grpFile, m_frm.grpStatus, m_frm.btnNext, m_frm.btnFileName})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_TRUE(frm.btnExit->isEnabled());
-    EXPECT_TRUE(frm.imgInfo->isHidden());
-    EXPECT_EQ(frm.pnlStatus->text(), "Done.");
-    EXPECT_EQ(frm.progressBar->value(), 0);
-    EXPECT_TRUE(Wait::until([this] { return !frm.tmrSpin.isActive(); }, 300));
+    EXPECT_TRUE(m_frm.btnExit->isEnabled());
+    EXPECT_TRUE(m_frm.imgInfo->isHidden());
+    EXPECT_EQ(m_frm.pnlStatus->text(), "Done.");
+    EXPECT_EQ(m_frm.progressBar->value(), 0);
+    EXPECT_TRUE(Wait::until([this] { return !m_frm.tmrSpin.isActive(); }, 300));
     EXPECT_EQ(visibleFrame(), 1);
-    EXPECT_EQ(sim.Image(), image);
+    EXPECT_EQ(sim.image(), image);
 }
 
 TEST_F(LoaderWindowTest, BannerDoubleClickOpensTheWebSite)
 {
-    QTest::mouseDClick(frm.imgLogo, Qt::LeftButton, {}, QPoint(300, 40));
-    QTest::mouseDClick(frm.imgSpin[0], Qt::RightButton, {}, QPoint(30, 40));
-    EXPECT_EQ(opened, QStringList({frm.WebSite(), frm.WebSite()}));
-    EXPECT_TRUE(frm.WebSite().startsWith("http://"));
+    QTest::mouseDClick(m_frm.imgLogo, Qt::LeftButton, {}, QPoint(300, 40));
+    QTest::mouseDClick(m_frm.imgSpin[0], Qt::RightButton, {}, QPoint(30, 40));
+    EXPECT_EQ(m_opened, QStringList({m_frm.webSite(), m_frm.webSite()}));
+    EXPECT_TRUE(m_frm.webSite().startsWith("http://"));
 }
 
 TEST_F(LoaderWindowTest, TheUpdateLinkIsDisabledWhileACheckRuns)
 {
     LocalHttp http;
-    http.Bodies = {{"EXEVerMajor", "99"},
+    http.bodies = {{"EXEVerMajor", "99"},
                    {"EXEVerMinor", "0"},
                    {"EXEVerRelease", "0"},
                    {"EXEVerBuild", "0"},
                    {"EXEReleaseDate", "today"}};
-    frm.HTTP.Endpoint = {"127.0.0.1", QString::number(http.Port()), "/", "http://127.0.0.1/dl",
-                         "TestPrefix0123456789AB"};
+    m_frm.http.endpoint = {"127.0.0.1", QString::number(http.port()), "/", "http://127.0.0.1/dl",
+                           "TestPrefix0123456789AB"};
     QList<bool> enabled;
-    http.OnRequest = [&] { enabled << frm.lblCheckUpdate->isEnabled(); };
-    QTest::mouseClick(frm.lblCheckUpdate, Qt::LeftButton);
+    http.onRequest = [&] { enabled << m_frm.lblCheckUpdate->isEnabled(); };
+    QTest::mouseClick(m_frm.lblCheckUpdate, Qt::LeftButton);
     EXPECT_EQ(enabled, QList<bool>(5, false));
-    EXPECT_TRUE(frm.lblCheckUpdate->isEnabled());
-    ASSERT_EQ(http.UserAgents.size(), 5);
-    EXPECT_EQ(http.UserAgents[0],
-              "Mozilla/3.0 (compatible; VG2218-FW-LOADER v." + frm.lblVer->text() + ")");
-    EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(opened, QStringList {"http://127.0.0.1/dl"});
+    EXPECT_TRUE(m_frm.lblCheckUpdate->isEnabled());
+    ASSERT_EQ(http.userAgents.size(), 5);
+    EXPECT_EQ(http.userAgents[0],
+              "Mozilla/3.0 (compatible; VG2218-FW-LOADER v." + m_frm.lblVer->text() + ")");
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_opened, QStringList {"http://127.0.0.1/dl"});
 }
 
 } // namespace

@@ -34,7 +34,7 @@ bool decode(const std::string &line, std::vector<uint8_t> &out)
 
 } // namespace
 
-bool HexImage::Apply(const std::string &line)
+bool HexImage::apply(const std::string &line)
 {
     std::vector<uint8_t> rec;
     if (!decode(line, rec))
@@ -46,16 +46,16 @@ bool HexImage::Apply(const std::string &line)
     switch (type) {
     case 0x00:
         for (uint8_t i = 0; i < count; ++i)
-            bytes[base + offset + i] = data[i];
+            m_bytes[m_base + offset + i] = data[i];
         return true;
     case 0x01:
-        endSeen = true;
+        m_endSeen = true;
         return count == 0;
     case 0x02:
-        base = static_cast<uint32_t>(data[0] << 8 | data[1]) << 4;
+        m_base = static_cast<uint32_t>(data[0] << 8 | data[1]) << 4;
         return count == 2;
     case 0x04:
-        base = static_cast<uint32_t>(data[0] << 8 | data[1]) << 16;
+        m_base = static_cast<uint32_t>(data[0] << 8 | data[1]) << 16;
         return count == 2;
     case 0x03:
     case 0x05:
@@ -64,14 +64,14 @@ bool HexImage::Apply(const std::string &line)
     return false;
 }
 
-bool HexImage::Dump(const std::string &path) const
+bool HexImage::dump(const std::string &path) const
 {
     FILE *f = std::fopen(path.c_str(), "w");
     if (!f)
         return false;
     bool first = true;
     uint32_t next = 0;
-    for (const auto &[address, value] : bytes) {
+    for (const auto &[address, value] : m_bytes) {
         if (first || address != next)
             std::fprintf(f, "%s%08X ", first ? "" : "\n", address);
         std::fprintf(f, "%02X", value);

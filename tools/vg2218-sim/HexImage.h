@@ -10,14 +10,14 @@ class HexImage
 public:
     // Checks one record (without its line end) and applies it. False for anything that is not
     // a well-formed record with a matching checksum.
-    bool Apply(const std::string &line);
-    void Erase() { bytes.clear(); }
-    bool SawEnd() const { return endSeen; }
+    bool apply(const std::string &line);
+    void erase() { m_bytes.clear(); }
+    bool sawEnd() const { return m_endSeen; }
     // One line per contiguous run: eight hex digits of address, a space, the bytes in hex.
-    bool Dump(const std::string &path) const;
+    bool dump(const std::string &path) const;
 
 private:
-    std::map<uint32_t, uint8_t> bytes;
-    uint32_t base = 0;
-    bool endSeen = false;
+    std::map<uint32_t, uint8_t> m_bytes;
+    uint32_t m_base = 0;
+    bool m_endSeen = false;
 };

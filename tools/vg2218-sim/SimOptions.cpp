@@ -48,7 +48,7 @@ void parseFault(const char *text, SimOptions &o)
     const char *eq = std::strchr(text, '=');
     if (!eq)
         usage("a fault is STEP=KIND");
-    o.Faults[std::string(text, eq)] = eq + 1;
+    o.faults[std::string(text, eq)] = eq + 1;
 }
 
 void put16(std::vector<uint8_t> &r, size_t at, uint16_t v)
@@ -59,18 +59,18 @@ void put16(std::vector<uint8_t> &r, size_t at, uint16_t v)
 
 } // namespace
 
-std::vector<uint8_t> SimOptions::StatusRecord(const std::string &fault) const
+std::vector<uint8_t> SimOptions::statusRecord(const std::string &fault) const
 {
-    std::vector<uint8_t> r = StatusRaw;
+    std::vector<uint8_t> r = statusRaw;
     if (r.empty()) {
         r.assign(24, 0); // the fields, one reserved byte, the checksum
         r[0] = static_cast<uint8_t>(r.size());
-        r[2] = BootMajor, r[3] = BootMinor;
-        r[5] = RunMajor, r[6] = RunMinor, r[7] = RunMarker;
+        r[2] = bootMajor, r[3] = bootMinor;
+        r[5] = runMajor, r[6] = runMinor, r[7] = runMarker;
         for (int i = 0; i < 6; ++i)
-            r[8 + i] = Mac[i];
+            r[8 + i] = mac[i];
         for (int i = 0; i < 4; ++i)
-            put16(r, 14 + 2 * i, Crc[i]);
+            put16(r, 14 + 2 * i, crc[i]);
         unsigned sum = 0;
         for (size_t i = 0; i + 1 < r.size(); ++i)
             sum += r[i];
@@ -83,7 +83,7 @@ std::vector<uint8_t> SimOptions::StatusRecord(const std::string &fault) const
     return r;
 }
 
-SimOptions ParseOptions(int argc, char **argv)
+SimOptions parseOptions(int argc, char **argv)
 {
     SimOptions o;
     for (int i = 1; i < argc; ++i) {
@@ -95,42 +95,42 @@ SimOptions ParseOptions(int argc, char **argv)
             return argv[++i];
         };
         if (a == "--arm-code")
-            o.ArmCode = value();
+            o.armCode = value();
         else if (a == "--version")
-            o.Version = value();
+            o.version = value();
         else if (a == "--boot-version")
-            parseVersion(value(), o.BootMajor, o.BootMinor);
+            parseVersion(value(), o.bootMajor, o.bootMinor);
         else if (a == "--run-version") {
             const char *v = value();
             if (std::strcmp(v, "none") == 0)
-                o.RunMarker = 0xFF;
+                o.runMarker = 0xFF;
             else
-                parseVersion(v, o.RunMajor, o.RunMinor);
+                parseVersion(v, o.runMajor, o.runMinor);
         } else if (a == "--mac") {
             unsigned m[6];
             if (std::sscanf(value(), "%x-%x-%x-%x-%x-%x", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5])
                 != 6)
                 usage("bad MAC address");
             for (int k = 0; k < 6; ++k)
-                o.Mac[k] = static_cast<uint8_t>(m[k]);
+                o.mac[k] = static_cast<uint8_t>(m[k]);
         } else if (a == "--crc") {
             unsigned c[4];
             if (std::sscanf(value(), "%x,%x,%x,%x", &c[0], &c[1], &c[2], &c[3]) != 4)
                 usage("bad CRC values");
             for (int k = 0; k < 4; ++k)
-                o.Crc[k] = static_cast<uint16_t>(c[k]);
+                o.crc[k] = static_cast<uint16_t>(c[k]);
         } else if (a == "--status-raw")
-            o.StatusRaw = parseHex(value());
+            o.statusRaw = parseHex(value());
         else if (a == "--fault")
             parseFault(value(), o);
         else if (a == "--split")
-            o.SplitAll = true;
+            o.splitAll = true;
         else if (a == "--pace")
-            o.Pace = true;
+            o.pace = true;
         else if (a == "--log")
-            o.LogPath = value();
+            o.logPath = value();
         else if (a == "--image")
-            o.ImagePath = value();
+            o.imagePath = value();
         else
             usage(("unknown argument " + a).c_str());
     }

@@ -12,21 +12,21 @@
 // lfcr (LF CR as line end), close (the line closes), badlen and badsum (status record only).
 struct SimOptions
 {
-    std::string ArmCode = VG2218_ARM_CODE;
-    std::string Version = "VG2218 Bootloader 1.5";
-    uint8_t BootMajor = 1, BootMinor = 5;
-    uint8_t RunMajor = 2, RunMinor = 3, RunMarker = 0;
-    uint8_t Mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x0A};
-    uint16_t Crc[4] = {0x1234, 0x00AB, 0xBEEF, 0x0F0F}; // at offsets 14, 16, 18, 20
-    std::vector<uint8_t> StatusRaw; // sent as is when given
-    std::map<std::string, std::string> Faults;
-    bool SplitAll = false;
-    bool Pace = false;
-    std::string LogPath;
-    std::string ImagePath;
+    std::string armCode = VG2218_ARM_CODE;
+    std::string version = "VG2218 Bootloader 1.5";
+    uint8_t bootMajor = 1, bootMinor = 5;
+    uint8_t runMajor = 2, runMinor = 3, runMarker = 0;
+    uint8_t mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x0A};
+    uint16_t crc[4] = {0x1234, 0x00AB, 0xBEEF, 0x0F0F}; // at offsets 14, 16, 18, 20
+    std::vector<uint8_t> statusRaw; // sent as is when given
+    std::map<std::string, std::string> faults;
+    bool splitAll = false;
+    bool pace = false;
+    std::string logPath;
+    std::string imagePath;
 
-    std::vector<uint8_t> StatusRecord(const std::string &fault) const;
+    std::vector<uint8_t> statusRecord(const std::string &fault) const;
 };
 
 // Exits with a usage text on a bad argument.
-SimOptions ParseOptions(int argc, char **argv);
+SimOptions parseOptions(int argc, char **argv);

@@ -25,10 +25,10 @@ const std::string LineEnd = "\r\n";
 class Module
 {
 public:
-    explicit Module(SimOptions options) : o(std::move(options)) { }
+    explicit Module(SimOptions options) : m_o(std::move(options)) { }
 
-    bool Open();
-    int Run();
+    bool open();
+    int run();
 
 private:
     void received(const char *data, size_t n);
@@ -42,58 +42,58 @@ private:
     void log(const std::string &command);
     [[noreturn]] void closeLine();
 
-    SimOptions o;
-    int master = -1;
-    int slave = -1;
-    std::string input;
-    HexImage image;
-    bool armed = false;
-    bool programming = false;
-    int arms = 0;
-    int lines = 0;
-    Clock::time_point wireFree = Clock::now();
+    SimOptions m_o;
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_input;
+    HexImage m_image;
+    bool m_armed = false;
+    bool m_programming = false;
+    int m_arms = 0;
+    int m_lines = 0;
+    Clock::time_point m_wireFree = Clock::now();
 };
 
-bool Module::Open()
+bool Module::open()
 {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+    m_master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
         return false;
-    const char *name = ptsname(master);
+    const char *name = ptsname(m_master);
     // Holding the slave open keeps the master readable before the loader opens the port and
     // after it closes it again.
-    slave = name ? open(name, O_RDWR | O_NOCTTY) : -1;
-    if (slave < 0)
+    m_slave = name ? ::open(name, O_RDWR | O_NOCTTY) : -1;
+    if (m_slave < 0)
         return false;
     termios t {};
-    tcgetattr(slave, &t);
+    tcgetattr(m_slave, &t);
     cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
+    tcsetattr(m_slave, TCSANOW, &t);
     std::printf("%s\n", name);
     std::fflush(stdout);
     return true;
 }
 
-int Module::Run()
+int Module::run()
 {
     char buf[4096];
     for (;;) {
-        const ssize_t n = read(master, buf, sizeof buf);
+        const ssize_t n = read(m_master, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         received(buf, static_cast<size_t>(n));
     }
-    if (!o.ImagePath.empty())
-        image.Dump(o.ImagePath);
+    if (!m_o.imagePath.empty())
+        m_image.dump(m_o.imagePath);
     return 0;
 }
 
 void Module::received(const char *data, size_t n)
 {
     pace(n);
-    input.append(data, n);
+    m_input.append(data, n);
     std::string command;
     while (takeCommand(command))
         handle(command);
@@ -104,52 +104,52 @@ bool Module::takeCommand(std::string &command)
 {
     static const std::string arm = "@ATArmFlash\r";
     size_t end;
-    if (input.compare(0, arm.size(), arm) == 0) {
-        end = arm.size() + o.ArmCode.size();
-        if (input.size() < end)
+    if (m_input.compare(0, arm.size(), arm) == 0) {
+        end = arm.size() + m_o.armCode.size();
+        if (m_input.size() < end)
             return false;
     } else {
-        const size_t cr = input.find('\r');
+        const size_t cr = m_input.find('\r');
         if (cr == std::string::npos)
             return false;
         end = cr + 1;
     }
-    command = input.substr(0, end);
-    input.erase(0, end);
+    command = m_input.substr(0, end);
+    m_input.erase(0, end);
     return true;
 }
 
 std::string Module::armStep()
 {
-    return "arm" + std::to_string(++arms);
+    return "arm" + std::to_string(++m_arms);
 }
 
 void Module::handle(const std::string &command)
 {
     log(command);
     if (command.rfind("@ATArmFlash\r", 0) == 0) {
-        armed = command.substr(12) == o.ArmCode;
-        answer(armStep(), armed ? "OK" : "Not OK");
+        m_armed = command.substr(12) == m_o.armCode;
+        answer(armStep(), m_armed ? "OK" : "Not OK");
     } else if (command == "@AT+++\r") {
         answer("enter", "OK");
     } else if (command == "@AT---\r") {
-        programming = false;
+        m_programming = false;
         answer("leave", "OK");
     } else if (command == "@ATSTAT\r") {
-        const auto it = o.Faults.find("stat");
-        const auto r = o.StatusRecord(it == o.Faults.end() ? "" : it->second);
+        const auto it = m_o.faults.find("stat");
+        const auto r = m_o.statusRecord(it == m_o.faults.end() ? "" : it->second);
         answer("stat", std::string(r.begin(), r.end()));
     } else if (command == "@ATVER\r") {
-        answer("ver", o.Version);
+        answer("ver", m_o.version);
     } else if (command == "@ATErase\r") {
-        if (armed)
-            image.Erase();
-        answer("erase", armed ? "OK" : "Not OK");
-        armed = false;
+        if (m_armed)
+            m_image.erase();
+        answer("erase", m_armed ? "OK" : "Not OK");
+        m_armed = false;
     } else if (command == "@ATPrg\r") {
-        programming = armed;
-        answer("prg", armed ? "OK" : "Not OK");
-        armed = false;
+        m_programming = m_armed;
+        answer("prg", m_armed ? "OK" : "Not OK");
+        m_armed = false;
     } else {
         handleLine(command.substr(0, command.size() - 1));
     }
@@ -157,30 +157,30 @@ void Module::handle(const std::string &command)
 
 void Module::handleLine(const std::string &line)
 {
-    const std::string step = "line" + std::to_string(++lines);
+    const std::string step = "line" + std::to_string(++m_lines);
     // An empty line carries nothing and is taken like any other.
-    const bool ok = programming && (line.empty() || image.Apply(line));
-    if (ok && image.SawEnd() && !o.ImagePath.empty())
-        image.Dump(o.ImagePath);
+    const bool ok = m_programming && (line.empty() || m_image.apply(line));
+    if (ok && m_image.sawEnd() && !m_o.imagePath.empty())
+        m_image.dump(m_o.imagePath);
     answer(step, ok ? "OK" : "Not OK");
 }
 
 void Module::answer(const std::string &step, const std::string &text)
 {
-    const auto it = o.Faults.find(step);
-    const std::string fault = it == o.Faults.end() ? "" : it->second;
+    const auto it = m_o.faults.find(step);
+    const std::string fault = it == m_o.faults.end() ? "" : it->second;
     if (fault == "silent")
         return;
     if (fault == "close")
         closeLine();
     if (fault == "notok")
-        send("Not OK" + LineEnd, o.SplitAll);
+        send("Not OK" + LineEnd, m_o.splitAll);
     else if (fault == "nak")
-        send("ERR 7" + LineEnd, o.SplitAll);
+        send("ERR 7" + LineEnd, m_o.splitAll);
     else if (fault == "bare")
-        send(LineEnd, o.SplitAll);
+        send(LineEnd, m_o.splitAll);
     else if (fault == "lfcr")
-        send(text + "\n\r", o.SplitAll);
+        send(text + "\n\r", m_o.splitAll);
     else if (fault == "trailing") {
         // The line end arrives inside the chunk, so the loader keeps gathering until the
         // next line end, which ends on the trailing bytes.
@@ -188,19 +188,19 @@ void Module::answer(const std::string &step, const std::string &text)
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         send(LineEnd, false);
     } else
-        send(text + LineEnd, o.SplitAll || fault == "split");
+        send(text + LineEnd, m_o.splitAll || fault == "split");
 }
 
 void Module::send(const std::string &bytes, bool split)
 {
     if (!split) {
         pace(bytes.size());
-        (void)!write(master, bytes.data(), bytes.size());
+        (void)!write(m_master, bytes.data(), bytes.size());
         return;
     }
     for (char c : bytes) {
         pace(1);
-        (void)!write(master, &c, 1);
+        (void)!write(m_master, &c, 1);
         // Long enough for the reader to see every byte as a chunk of its own.
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
@@ -210,17 +210,17 @@ void Module::send(const std::string &bytes, bool split)
 // previous one has left the wire.
 void Module::pace(size_t bytes)
 {
-    if (!o.Pace)
+    if (!m_o.pace)
         return;
-    wireFree = std::max(wireFree, Clock::now()) + ByteTime * static_cast<long long>(bytes);
-    std::this_thread::sleep_until(wireFree);
+    m_wireFree = std::max(m_wireFree, Clock::now()) + ByteTime * static_cast<long long>(bytes);
+    std::this_thread::sleep_until(m_wireFree);
 }
 
 void Module::log(const std::string &command)
 {
-    if (o.LogPath.empty())
+    if (m_o.logPath.empty())
         return;
-    static FILE *f = std::fopen(o.LogPath.c_str(), "w");
+    static FILE *f = std::fopen(m_o.logPath.c_str(), "w");
     if (!f)
         return;
     for (unsigned char c : command) {
@@ -239,10 +239,10 @@ void Module::log(const std::string &command)
 
 void Module::closeLine()
 {
-    if (!o.ImagePath.empty())
-        image.Dump(o.ImagePath);
-    close(slave);
-    close(master);
+    if (!m_o.imagePath.empty())
+        m_image.dump(m_o.imagePath);
+    close(m_slave);
+    close(m_master);
     std::exit(0);
 }
 
@@ -251,10 +251,10 @@ void Module::closeLine()
 int main(int argc, char **argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    Module module(ParseOptions(argc, argv));
-    if (!module.Open()) {
+    Module module(parseOptions(argc, argv));
+    if (!module.open()) {
         std::perror("vg2218-sim: pseudo-terminal");
         return 1;
     }
-    return module.Run();
+    return module.run();
 }
