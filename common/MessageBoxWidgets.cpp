@@ -1,5 +1,5 @@
-#include "MessageBox.h"
 #include "MessageBoxWidgets.h"
+#include "MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -8,9 +8,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     MessageBox::installDialogs();
-    CreateProgram();
+    createProgram();
     frmMain->show();
     const int rc = app.exec();
-    DestroyProgram();
+    destroyProgram();
     return rc;
 }

@@ -21,14 +21,14 @@
 
 namespace BenchKit {
 
-inline int64_t NowNs()
+inline int64_t nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-inline double Median(std::vector<double> v)
+inline double median(std::vector<double> v)
 {
     if (v.empty())
         return 0;
@@ -37,7 +37,7 @@ inline double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-inline double Percentile(std::vector<double> v, double p)
+inline double percentile(std::vector<double> v, double p)
 {
     if (v.empty())
         return 0;
@@ -47,7 +47,7 @@ inline double Percentile(std::vector<double> v, double p)
 }
 
 // A field of /proc/self/status in kB (VmHWM is the peak resident size), -1 when absent.
-inline long StatusKb(const char *field)
+inline long statusKb(const char *field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
@@ -60,7 +60,7 @@ inline long StatusKb(const char *field)
 }
 
 // A short run for ctest, which only checks that the figures come out right.
-inline bool Smoke()
+inline bool smoke()
 {
     return qEnvironmentVariableIsSet("ZENTROL_BENCH_SMOKE");
 }
@@ -71,11 +71,11 @@ inline bool Smoke()
 class BareTelnet
 {
 public:
-    ~BareTelnet() { Close(); }
+    ~BareTelnet() { close(); }
 
-    bool Connect(const char *ip, int port)
+    bool connect(const char *ip, int port)
     {
-        Close();
+        close();
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         if (m_fd < 0)
             return false;
@@ -88,7 +88,7 @@ public:
         address.sin_port = htons(static_cast<uint16_t>(port));
         if (::inet_pton(AF_INET, ip, &address.sin_addr) != 1
             || ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-            Close();
+            close();
             return false;
         }
         m_state = State::Data;
@@ -96,13 +96,13 @@ public:
         return true;
     }
 
-    void SetNoDelay(bool on)
+    void setNoDelay(bool on)
     {
         const int flag = on ? 1 : 0;
         ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &flag, sizeof flag);
     }
 
-    void Close()
+    void close()
     {
         if (m_fd >= 0)
             ::close(m_fd);
@@ -110,13 +110,13 @@ public:
     }
 
     // Answers the two prompts of the login dialogue.
-    bool Login(const QByteArray &user, const QByteArray &password)
+    bool login(const QByteArray &user, const QByteArray &password)
     {
-        return ReadUntil("LOGIN: ") && Write(user + "\r\n") && ReadUntil("PASSWORD: ")
-            && Write(password + "\r\n");
+        return readUntil("LOGIN: ") && write(user + "\r\n") && readUntil("PASSWORD: ")
+            && write(password + "\r\n");
     }
 
-    bool Write(const QByteArray &bytes)
+    bool write(const QByteArray &bytes)
     {
         qsizetype done = 0;
         while (done < bytes.size()) {
@@ -132,9 +132,9 @@ public:
     }
 
     // The next answer line, without its CR LF.
-    bool ReadLine(QByteArray &line)
+    bool readLine(QByteArray &line)
     {
-        if (!ReadUntil("\r\n"))
+        if (!readUntil("\r\n"))
             return false;
         line = m_taken.chopped(2);
         return true;
@@ -142,7 +142,7 @@ public:
 
     // Reads until the text received so far ends a piece with marker; what came up to and
     // including it is taken.
-    bool ReadUntil(const QByteArray &marker)
+    bool readUntil(const QByteArray &marker)
     {
         for (;;) {
             const qsizetype at = m_text.indexOf(marker);
@@ -207,7 +207,7 @@ private:
                 break;
             }
         }
-        return reply.isEmpty() || Write(reply);
+        return reply.isEmpty() || write(reply);
     }
 
     static constexpr uint8_t Se = 240, Sb = 250, Will = 251, Wont = 252, Do = 253, Dont = 254,

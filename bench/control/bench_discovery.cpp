@@ -5,8 +5,8 @@
 //
 // Runs inside the lab: bash scripts/lab-run.sh build/bench/control/bench_discovery [count]
 #include "BenchKit.h"
-#include "LabSim.h"
 #include "InstrumentLink.h"
+#include "LabSim.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,28 +41,28 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     using namespace BenchKit;
-    if (!LabSim::InLab()) {
+    if (!LabSim::inLab()) {
         std::fprintf(stderr, "bench_discovery: run it inside the lab (scripts/lab-run.sh)\n");
         return 77;
     }
-    int count = Smoke() ? 20 : 250;
+    int count = smoke() ? 20 : 250;
     if (argc > 1)
         count = std::max(1, QByteArray(argv[1]).toInt());
 
     // The generated instruments answer only queries that reach sa0, the segment of pc0. Their
     // Telnet addresses are not given to the instrument side: a search needs none of them.
     LabSim sim;
-    if (!sim.Start(QString(),
+    if (!sim.start(QString(),
                    {QStringLiteral("--generate"), QString::number(count), QStringLiteral("--iface"),
                     QStringLiteral("sa0")})) {
         std::fprintf(stderr, "bench_discovery: the simulator did not start:\n%s\n",
-                     qPrintable(sim.Output()));
+                     qPrintable(sim.output()));
         return 1;
     }
 
     InstrumentLink finder;
-    if (!finder.IsBound()) {
-        std::fprintf(stderr, "bench_discovery: %s\n", qPrintable(finder.SocketError()));
+    if (!finder.isBound()) {
+        std::fprintf(stderr, "bench_discovery: %s\n", qPrintable(finder.socketError()));
         return 1;
     }
 
@@ -74,35 +74,35 @@ int main(int argc, char *argv[])
     long long accepted = 0;
     size_t listed = 0;
     int64_t firstEntry = 0, lastEntry = 0;
-    const int64_t start = NowNs();
-    QObject::connect(&finder, &InstrumentLink::TableChanged, [&] {
+    const int64_t start = nowNs();
+    QObject::connect(&finder, &InstrumentLink::tableChanged, [&] {
         ++accepted;
-        if (finder.Replies.size() > listed) {
-            listed = finder.Replies.size();
-            lastEntry = NowNs();
+        if (finder.replies.size() > listed) {
+            listed = finder.replies.size();
+            lastEntry = nowNs();
             if (listed == 1)
                 firstEntry = lastEntry;
         }
     });
     const long long dropsBefore = udpReceiveBufferErrors();
-    const bool searched = finder.Search();
-    const int64_t end = NowNs();
+    const bool searched = finder.search();
+    const int64_t end = nowNs();
     const long long dropsAfter = udpReceiveBufferErrors();
 
-    const QString output = sim.Stop();
+    const QString output = sim.stop();
     const QRegularExpressionMatch m
         = QRegularExpression(QStringLiteral("datagrams sent (\\d+)")).match(output);
     const long long sent = m.hasMatch() ? m.captured(1).toLongLong() : -1;
 
     // Each instrument exactly once: distinct MAC addresses, as many as there are instruments.
     std::set<QByteArray> macs;
-    for (int i = 0; i < int(finder.Replies.size()); ++i)
-        macs.insert(finder.GetMACAddress(i).toLatin1());
+    for (int i = 0; i < int(finder.replies.size()); ++i)
+        macs.insert(finder.getMacAddress(i).toLatin1());
     const long long lost = sent >= 0 ? sent - accepted : -1;
     const double spanMs = double(lastEntry - firstEntry) / 1e6;
 
     std::printf("discovery: instruments simulated: %d\n", count);
-    std::printf("discovery: instruments listed: %zu\n", finder.Replies.size());
+    std::printf("discovery: instruments listed: %zu\n", finder.replies.size());
     std::printf("discovery: distinct instruments listed: %zu\n", macs.size());
     std::printf("discovery: reply datagrams sent by the simulator: %lld\n", sent);
     std::printf("discovery: reply datagrams accepted by the finder: %lld\n", accepted);
@@ -112,9 +112,9 @@ int main(int argc, char *argv[])
     std::printf("discovery: first entry after: %.1f ms\n", double(firstEntry - start) / 1e6);
     std::printf("discovery: first entry to last: %.1f ms\n", spanMs);
     std::printf("discovery: whole search: %.1f ms\n", double(end - start) / 1e6);
-    std::printf("discovery: peak memory (VmHWM): %ld kB\n", StatusKb("VmHWM"));
+    std::printf("discovery: peak memory (VmHWM): %ld kB\n", statusKb("VmHWM"));
 
-    const bool correct = searched && sent > 0 && lost == 0 && finder.Replies.size() == size_t(count)
+    const bool correct = searched && sent > 0 && lost == 0 && finder.replies.size() == size_t(count)
         && macs.size() == size_t(count);
     if (!correct)
         std::fprintf(stderr,

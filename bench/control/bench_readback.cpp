@@ -15,10 +15,10 @@
 #include "BenchKit.h"
 #include "DebugLogWindow.h"
 #include "InstrumentInfo.h"
-#include "LabSim.h"
-#include "MainWindow.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
+#include "LabSim.h"
+#include "MainWindow.h"
 #include "Program.h"
 #include "Wait.h"
 
@@ -102,9 +102,9 @@ QString instrument()
 // but it tells how much of the time is Nagle's algorithm rather than the program.
 bool zentrolRun(Times &t, QString &why, bool noDelay)
 {
-    InstrumentLink &nf = *frmMain->NetFinder;
-    nf.Replies = {LabSim::Entry(QString::fromLatin1(kAddress), kUser, kPassword)};
-    nf.Selected = 0;
+    InstrumentLink &nf = *frmMain->netFinder;
+    nf.replies = {LabSim::entry(QString::fromLatin1(kAddress), kUser, kPassword)};
+    nf.selected = 0;
     {
         // As on a fresh start, so that the slider sends the contrast it reads back.
         const QSignalBlocker quiet(frmMain->trackLCD);
@@ -116,35 +116,35 @@ bool zentrolRun(Times &t, QString &why, bool noDelay)
     t.loginPauses = 0;
     // Ours first, the debug window's after it (as the program connects it), so that the pause
     // measured does not include the debug window's work on the line.
-    QObject::disconnect(&nf, &InstrumentLink::LogLine, frmDebug, nullptr);
-    const auto probe = QObject::connect(&nf, &InstrumentLink::LogLine, [&](const QByteArray &line) {
+    QObject::disconnect(&nf, &InstrumentLink::logLine, frmDebug, nullptr);
+    const auto probe = QObject::connect(&nf, &InstrumentLink::logLine, [&](const QByteArray &line) {
         if (inLogin && line.startsWith("RX: ")) {
-            pausesNs += InstrumentLink::PerfCounter() - nf.RxStamp;
+            pausesNs += InstrumentLink::perfCounter() - nf.rxStamp;
             ++t.loginPauses;
         }
     });
-    QObject::connect(&nf, &InstrumentLink::LogLine, frmDebug,
-                     [](const QByteArray &line) { frmDebug->AddLogLine(line); });
+    QObject::connect(&nf, &InstrumentLink::logLine, frmDebug,
+                     [](const QByteArray &line) { frmDebug->addLogLine(line); });
 
     std::vector<int64_t> steps;
     steps.reserve(17);
-    const int64_t t0 = BenchKit::NowNs();
+    const int64_t t0 = BenchKit::nowNs();
     inLogin = true;
-    nf.StampTx();
-    bool ok = nf.OpenTelnet(&why);
+    nf.stampTx();
+    bool ok = nf.openTelnet(&why);
     if (ok && noDelay)
-        nf.Telnet->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    ok = ok && nf.WaitForLogin();
+        nf.telnet->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    ok = ok && nf.waitForLogin();
     inLogin = false;
     int64_t r0 = 0, t1 = 0;
     if (ok) {
-        nf.LoginDone = true;
+        nf.loginDone = true;
         QByteArray unused;
-        nf.Transmit(kConnectLineEnds, unused, false);
+        nf.transmit(kConnectLineEnds, unused, false);
         QCoreApplication::processEvents();
-        r0 = BenchKit::NowNs();
-        ReadBackStages(nf, *frmMain, [&] { steps.push_back(BenchKit::NowNs()); });
-        t1 = BenchKit::NowNs();
+        r0 = BenchKit::nowNs();
+        readBackStages(nf, *frmMain, [&] { steps.push_back(BenchKit::nowNs()); });
+        t1 = BenchKit::nowNs();
     } else if (why.isEmpty()) {
         why = QStringLiteral("the login was not answered");
     }
@@ -155,11 +155,11 @@ bool zentrolRun(Times &t, QString &why, bool noDelay)
         why = QStringLiteral("%1 read-back stages instead of 17").arg(steps.size());
         return false;
     }
-    if (!nf.IsConnected()) {
+    if (!nf.isConnected()) {
         why = QStringLiteral("the line was lost during the read-back");
         return false;
     }
-    nf.CloseTelnet();
+    nf.closeTelnet();
 
     const int64_t stage2 = steps[1] - steps[0];
     t.stage2Ms = double(stage2) / 1e6;
@@ -169,8 +169,8 @@ bool zentrolRun(Times &t, QString &why, bool noDelay)
 
     // What the windows took from the answers.
     if (frmMain->trackLCD->value() != 12 || frmMain->cboPreset->count() != 6
-        || frmMain->instrumentInfo.SerialNumber != "4711"
-        || frmMain->instrumentInfo.ModuleBootloaderVersion != "1.05") {
+        || frmMain->instrumentInfo.serialNumber != "4711"
+        || frmMain->instrumentInfo.moduleBootloaderVersion != "1.05") {
         why = QStringLiteral("the windows did not take the instrument's state");
         return false;
     }
@@ -180,21 +180,21 @@ bool zentrolRun(Times &t, QString &why, bool noDelay)
 bool bareRun(Times &t, QString &why, bool noDelay)
 {
     BenchKit::BareTelnet bare;
-    const int64_t t0 = BenchKit::NowNs();
-    if (!bare.Connect(kAddress, 23)) {
+    const int64_t t0 = BenchKit::nowNs();
+    if (!bare.connect(kAddress, 23)) {
         why = QStringLiteral("the bare client could not connect");
         return false;
     }
     if (noDelay)
-        bare.SetNoDelay(true);
-    if (!bare.Login(kUser, kPassword) || !bare.Write(kConnectLineEnds)) {
+        bare.setNoDelay(true);
+    if (!bare.login(kUser, kPassword) || !bare.write(kConnectLineEnds)) {
         why = QStringLiteral("the bare client could not log in");
         return false;
     }
-    const int64_t r0 = BenchKit::NowNs();
+    const int64_t r0 = BenchKit::nowNs();
     QByteArray answer;
     for (const Step &s : bareSteps()) {
-        if (!bare.Write(s.bytes) || (s.kind != Kind::Write && !bare.ReadLine(answer))) {
+        if (!bare.write(s.bytes) || (s.kind != Kind::Write && !bare.readLine(answer))) {
             why = QStringLiteral("the bare client lost the line at %1").arg(QLatin1String(s.bytes));
             return false;
         }
@@ -205,8 +205,8 @@ bool bareRun(Times &t, QString &why, bool noDelay)
             return false;
         }
     }
-    const int64_t t1 = BenchKit::NowNs();
-    bare.Close();
+    const int64_t t1 = BenchKit::nowNs();
+    bare.close();
     t.totalUs = double(t1 - t0) / 1000.0;
     t.readBackUs = double(t1 - r0) / 1000.0;
     return true;
@@ -219,11 +219,11 @@ bool sentExactly(const LabSim &sim, qsizetype before, QString &why)
     // The simulator logs to a file, which wakes no event loop: look again every few
     // milliseconds (outside every measured span), for three seconds at most.
     for (int i = 0; i < 1500; ++i) {
-        if (sim.Received(QStringLiteral("instrument.bench")).size() >= before + expected.size())
+        if (sim.received(QStringLiteral("instrument.bench")).size() >= before + expected.size())
             break;
         QThread::msleep(2);
     }
-    const QByteArray got = sim.Received(QStringLiteral("instrument.bench")).mid(before);
+    const QByteArray got = sim.received(QStringLiteral("instrument.bench")).mid(before);
     if (got == expected)
         return true;
     why = QStringLiteral("the instrument received %1").arg(QLatin1String(got.toPercentEncoding()));
@@ -243,11 +243,11 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", dirs.path().toLocal8Bit());
     QApplication app(argc, argv);
     using namespace BenchKit;
-    if (!LabSim::InLab()) {
+    if (!LabSim::inLab()) {
         std::fprintf(stderr, "bench_readback: run it inside the lab (scripts/lab-run.sh)\n");
         return 77;
     }
-    int runs = Smoke() ? 1 : 7;
+    int runs = smoke() ? 1 : 7;
     if (argc > 1)
         runs = std::max(1, QByteArray(argv[1]).toInt());
 
@@ -261,14 +261,14 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    LabSim::AddAddress(QStringLiteral("%1/24").arg(QLatin1String(kAddress)), QStringLiteral("sa0"));
+    LabSim::addAddress(QStringLiteral("%1/24").arg(QLatin1String(kAddress)), QStringLiteral("sa0"));
     LabSim sim;
-    if (!sim.Start(instrument())) {
+    if (!sim.start(instrument())) {
         std::fprintf(stderr, "bench_readback: the simulator did not start:\n%s\n",
-                     qPrintable(sim.Output()));
+                     qPrintable(sim.output()));
         return 1;
     }
-    CreateProgram();
+    createProgram();
     frmMain->show();
 
     std::vector<double> zTotal, zReadBack, stage2, pauses, bTotal, bReadBack, nTotal, nReadBack,
@@ -278,13 +278,13 @@ int main(int argc, char *argv[])
     bool ok = true;
     for (int i = 0; ok && i < runs; ++i) {
         Times z, b, n, zn;
-        qsizetype before = sim.Received(QStringLiteral("instrument.bench")).size();
+        qsizetype before = sim.received(QStringLiteral("instrument.bench")).size();
         ok = zentrolRun(z, why, false) && sentExactly(sim, before, why);
-        before = sim.Received(QStringLiteral("instrument.bench")).size();
+        before = sim.received(QStringLiteral("instrument.bench")).size();
         ok = ok && zentrolRun(zn, why, true) && sentExactly(sim, before, why);
-        before = sim.Received(QStringLiteral("instrument.bench")).size();
+        before = sim.received(QStringLiteral("instrument.bench")).size();
         ok = ok && bareRun(b, why, false) && sentExactly(sim, before, why);
-        before = sim.Received(QStringLiteral("instrument.bench")).size();
+        before = sim.received(QStringLiteral("instrument.bench")).size();
         ok = ok && bareRun(n, why, true) && sentExactly(sim, before, why);
         if (!ok)
             break;
@@ -300,22 +300,22 @@ int main(int argc, char *argv[])
         znTotal.push_back(zn.totalUs);
         znReadBack.push_back(zn.readBackUs);
     }
-    DestroyProgram();
+    destroyProgram();
     if (!ok) {
         std::fprintf(stderr, "bench_readback: %s\n", qPrintable(why));
         return 1;
     }
 
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    const double zt = Median(zTotal), bt = Median(bTotal), nt = Median(nTotal),
-                 znt = Median(znTotal);
-    const double zr = Median(zReadBack), br = Median(bReadBack), nr = Median(nReadBack),
-                 znr = Median(znReadBack);
+    const double zt = median(zTotal), bt = median(bTotal), nt = median(nTotal),
+                 znt = median(znTotal);
+    const double zr = median(zReadBack), br = median(bReadBack), nr = median(nReadBack),
+                 znr = median(znReadBack);
     // Connect, login and read-back; the program's deliberate pauses taken out.
     std::printf("readback: runs: %d (medians below)\n", runs);
-    std::printf("readback: stage-2 sleep measured and taken out: %.3f ms\n", Median(stage2));
+    std::printf("readback: stage-2 sleep measured and taken out: %.3f ms\n", median(stage2));
     std::printf("readback: login pauses measured and taken out: %.3f ms (%d pauses)\n",
-                Median(pauses), loginPauses);
+                median(pauses), loginPauses);
     std::printf("readback: Zentrol connect+login+read-back without pauses: %.1f us\n", zt);
     std::printf("readback: bare client, Nagle on as in Zentrol: %.1f us\n", bt);
     std::printf("readback: ratio Zentrol/bare (Nagle on both): %.2f (goal <= 1.5)\n",

@@ -5,8 +5,8 @@
 //
 // Runs inside the lab: bash scripts/lab-run.sh build/bench/control/bench_transmit [round trips]
 #include "BenchKit.h"
-#include "LabSim.h"
 #include "InstrumentLink.h"
+#include "LabSim.h"
 #include "Wait.h"
 
 #include <QCoreApplication>
@@ -33,37 +33,37 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     using namespace BenchKit;
-    if (!LabSim::InLab()) {
+    if (!LabSim::inLab()) {
         std::fprintf(stderr, "bench_transmit: run it inside the lab (scripts/lab-run.sh)\n");
         return 77;
     }
-    int roundTrips = Smoke() ? 50 : 2000;
-    int warmUp = Smoke() ? 10 : 200;
+    int roundTrips = smoke() ? 50 : 2000;
+    int warmUp = smoke() ? 10 : 200;
     if (argc > 1)
         roundTrips = std::max(1, QByteArray(argv[1]).toInt());
 
-    LabSim::AddAddress(QStringLiteral("%1/24").arg(QLatin1String(kAddress)), QStringLiteral("sa0"));
+    LabSim::addAddress(QStringLiteral("%1/24").arg(QLatin1String(kAddress)), QStringLiteral("sa0"));
     LabSim sim;
-    if (!sim.Start(instrument())) {
+    if (!sim.start(instrument())) {
         std::fprintf(stderr, "bench_transmit: the simulator did not start:\n%s\n",
-                     qPrintable(sim.Output()));
+                     qPrintable(sim.output()));
         return 1;
     }
 
     // The program's side, logged in as the connect path does it.
     InstrumentLink finder;
-    finder.Replies = {LabSim::Entry(QString::fromLatin1(kAddress), kUser, kPassword)};
-    finder.Selected = 0;
-    finder.StampTx();
+    finder.replies = {LabSim::entry(QString::fromLatin1(kAddress), kUser, kPassword)};
+    finder.selected = 0;
+    finder.stampTx();
     QString error;
-    if (!finder.OpenTelnet(&error) || !finder.WaitForLogin()) {
+    if (!finder.openTelnet(&error) || !finder.waitForLogin()) {
         std::fprintf(stderr, "bench_transmit: Zentrol could not log in: %s\n", qPrintable(error));
         return 1;
     }
     Wait::processFor(1);
 
     BareTelnet bare;
-    if (!bare.Connect(kAddress, 23) || !bare.Login(kUser, kPassword)) {
+    if (!bare.connect(kAddress, 23) || !bare.login(kUser, kPassword)) {
         std::fprintf(stderr, "bench_transmit: the bare client could not log in\n");
         return 1;
     }
@@ -71,18 +71,18 @@ int main(int argc, char *argv[])
     int wrong = 0;
     auto zentrolOnce = [&]() -> double {
         QByteArray answer;
-        const int64_t t0 = NowNs();
-        const bool ok = finder.Transmit("*IDN?\n", answer, true);
-        const int64_t t1 = NowNs();
+        const int64_t t0 = nowNs();
+        const bool ok = finder.transmit("*IDN?\n", answer, true);
+        const int64_t t1 = nowNs();
         if (!ok || answer != kIdentity)
             ++wrong;
         return double(t1 - t0) / 1000.0;
     };
     auto bareOnce = [&]() -> double {
         QByteArray answer;
-        const int64_t t0 = NowNs();
-        const bool ok = bare.Write("*IDN?\n") && bare.ReadLine(answer);
-        const int64_t t1 = NowNs();
+        const int64_t t0 = nowNs();
+        const bool ok = bare.write("*IDN?\n") && bare.readLine(answer);
+        const int64_t t1 = nowNs();
         if (!ok || answer != kIdentity)
             ++wrong;
         return double(t1 - t0) / 1000.0;
@@ -106,17 +106,17 @@ int main(int argc, char *argv[])
         for (int i = 0; i < n; ++i)
             reference.push_back(bareOnce());
     }
-    finder.CloseTelnet();
-    bare.Close();
+    finder.closeTelnet();
+    bare.close();
 
-    const double zm = Median(zentrol);
-    const double bm = Median(reference);
+    const double zm = median(zentrol);
+    const double bm = median(reference);
     std::printf("transmit: round trips per client: %d (after %d warm-up)\n", roundTrips, warmUp);
     std::printf("transmit: wrong or missing answers: %d\n", wrong);
     std::printf("transmit: Zentrol Transmit median: %.1f us\n", zm);
-    std::printf("transmit: Zentrol Transmit 90th percentile: %.1f us\n", Percentile(zentrol, 90));
+    std::printf("transmit: Zentrol Transmit 90th percentile: %.1f us\n", percentile(zentrol, 90));
     std::printf("transmit: bare client median: %.1f us\n", bm);
-    std::printf("transmit: bare client 90th percentile: %.1f us\n", Percentile(reference, 90));
+    std::printf("transmit: bare client 90th percentile: %.1f us\n", percentile(reference, 90));
     std::printf("transmit: ratio Zentrol/bare: %.2f (goal <= 1.5)\n", bm > 0 ? zm / bm : 0.0);
     return wrong == 0 ? 0 : 1;
 }

@@ -39,75 +39,75 @@ QByteArray textAt(const QByteArray &d, int at, int size)
 
 } // namespace
 
-quint16 DrawId()
+quint16 drawId()
 {
     return static_cast<quint16>(QRandomGenerator::global()->bounded(0xFFFF));
 }
 
-QByteArray TextField(const QByteArray &text, int size)
+QByteArray textField(const QByteArray &text, int size)
 {
     QByteArray field = text.left(size);
     field.append(size - field.size(), '\0');
     return field;
 }
 
-QByteArray PasswordField(const QByteArray &password, bool disable)
+QByteArray passwordField(const QByteArray &password, bool disable)
 {
     if (!disable)
-        return TextField(password, LoginSize);
-    return TextField(char(DisabledPasswordMarker) + password, LoginSize);
+        return textField(password, LoginSize);
+    return textField(char(DisabledPasswordMarker) + password, LoginSize);
 }
 
-QByteArray BuildRequest(const ConfigRequest &r)
+QByteArray buildRequest(const ConfigRequest &r)
 {
     QByteArray d(RequestSize, '\0');
     d[0] = static_cast<char>(RequestType);
     d[1] = 0x01;
-    d[IdAt] = static_cast<char>(r.Id >> 8);
-    d[IdAt + 1] = static_cast<char>(r.Id & 0xFF);
-    putBytes(d, MacAt, r.MAC);
-    put(d, LoginUserAt, TextField(r.LoginUser, LoginSize));
-    put(d, LoginPasswordAt, TextField(r.LoginPassword, LoginSize));
-    put(d, NameAt, TextField(r.Name, NameSize));
-    put(d, UserAt, TextField(r.User, LoginSize));
-    put(d, PasswordAt, PasswordField(r.Password, r.DisablePassword));
-    if (r.DHCP) {
+    d[IdAt] = static_cast<char>(r.id >> 8);
+    d[IdAt + 1] = static_cast<char>(r.id & 0xFF);
+    putBytes(d, MacAt, r.mac);
+    put(d, LoginUserAt, textField(r.loginUser, LoginSize));
+    put(d, LoginPasswordAt, textField(r.loginPassword, LoginSize));
+    put(d, NameAt, textField(r.name, NameSize));
+    put(d, UserAt, textField(r.user, LoginSize));
+    put(d, PasswordAt, passwordField(r.password, r.disablePassword));
+    if (r.dhcp) {
         // The instrument takes every address from DHCP; the boxes' values are not sent.
         std::fill(d.begin() + DhcpAt, d.begin() + TelnetPortAt, char(0xFF));
     } else {
-        putBytes(d, IPAt, r.IP);
-        putBytes(d, SubnetMaskAt, r.SubnetMask);
-        putBytes(d, GatewayAt, r.Gateway);
+        putBytes(d, IPAt, r.ip);
+        putBytes(d, SubnetMaskAt, r.subnetMask);
+        putBytes(d, GatewayAt, r.gateway);
     }
-    d[TelnetPortAt] = static_cast<char>(r.TelnetPort >> 8);
-    d[TelnetPortAt + 1] = static_cast<char>(r.TelnetPort & 0xFF);
+    d[TelnetPortAt] = static_cast<char>(r.telnetPort >> 8);
+    d[TelnetPortAt + 1] = static_cast<char>(r.telnetPort & 0xFF);
     return d;
 }
 
-bool ParseRequest(const QByteArray &d, ConfigRequest &r)
+bool parseRequest(const QByteArray &d, ConfigRequest &r)
 {
     if (d.size() < RequestSize || byteAt(d, 0) != RequestType)
         return false;
     r = ConfigRequest();
-    r.Id = static_cast<quint16>(byteAt(d, IdAt) << 8 | byteAt(d, IdAt + 1));
-    getBytes(d, MacAt, r.MAC);
-    r.LoginUser = textAt(d, LoginUserAt, LoginSize);
-    r.LoginPassword = textAt(d, LoginPasswordAt, LoginSize);
-    r.Name = textAt(d, NameAt, NameSize);
-    r.User = textAt(d, UserAt, LoginSize);
-    r.DisablePassword = byteAt(d, PasswordAt) == DisabledPasswordMarker;
-    r.Password = r.DisablePassword ? textAt(d, PasswordAt + 1, LoginSize - 1)
+    r.id = static_cast<quint16>(byteAt(d, IdAt) << 8 | byteAt(d, IdAt + 1));
+    getBytes(d, MacAt, r.mac);
+    r.loginUser = textAt(d, LoginUserAt, LoginSize);
+    r.loginPassword = textAt(d, LoginPasswordAt, LoginSize);
+    r.name = textAt(d, NameAt, NameSize);
+    r.user = textAt(d, UserAt, LoginSize);
+    r.disablePassword = byteAt(d, PasswordAt) == DisabledPasswordMarker;
+    r.password = r.disablePassword ? textAt(d, PasswordAt + 1, LoginSize - 1)
                                    : textAt(d, PasswordAt, LoginSize);
-    r.DHCP = byteAt(d, DhcpAt) != 0;
-    getBytes(d, IPAt, r.IP);
-    getBytes(d, SubnetMaskAt, r.SubnetMask);
-    getBytes(d, GatewayAt, r.Gateway);
-    r.TelnetPort
+    r.dhcp = byteAt(d, DhcpAt) != 0;
+    getBytes(d, IPAt, r.ip);
+    getBytes(d, SubnetMaskAt, r.subnetMask);
+    getBytes(d, GatewayAt, r.gateway);
+    r.telnetPort
         = static_cast<uint16_t>(byteAt(d, TelnetPortAt) << 8 | byteAt(d, TelnetPortAt + 1));
     return true;
 }
 
-bool ParseOctet(const QString &text, uint8_t &octet)
+bool parseOctet(const QString &text, uint8_t &octet)
 {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
@@ -117,7 +117,7 @@ bool ParseOctet(const QString &text, uint8_t &octet)
     return true;
 }
 
-bool ParsePort(const QString &text, uint16_t &port)
+bool parsePort(const QString &text, uint16_t &port)
 {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
@@ -127,7 +127,7 @@ bool ParsePort(const QString &text, uint16_t &port)
     return true;
 }
 
-QByteArray BuildAck(quint16 id, const std::array<uint8_t, 6> &mac, uint8_t result)
+QByteArray buildAck(quint16 id, const std::array<uint8_t, 6> &mac, uint8_t result)
 {
     QByteArray d(AckSize, '\0');
     d[0] = static_cast<char>(AckType);
@@ -139,7 +139,7 @@ QByteArray BuildAck(quint16 id, const std::array<uint8_t, 6> &mac, uint8_t resul
     return d;
 }
 
-bool MatchAck(const QByteArray &d, quint16 configId, const std::array<uint8_t, 6> &mac, int &result)
+bool matchAck(const QByteArray &d, quint16 configId, const std::array<uint8_t, 6> &mac, int &result)
 {
     if (d.size() < AckSize || byteAt(d, 0) != AckType)
         return false;
@@ -153,7 +153,7 @@ bool MatchAck(const QByteArray &d, quint16 configId, const std::array<uint8_t, 6
     return true;
 }
 
-ResultReport ReportFor(int result)
+ResultReport reportFor(int result)
 {
     using MessageBox::Kind;
     switch (result) {

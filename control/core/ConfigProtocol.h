@@ -39,59 +39,59 @@ enum Result : int { Rejected = 0, Accepted = 1, WrongLogin = 2, TelnetActive = 3
 // Everything one request carries.
 struct ConfigRequest
 {
-    quint16 Id = 0;
-    std::array<uint8_t, 6> MAC {};
-    QByteArray LoginUser;
-    QByteArray LoginPassword;
-    QByteArray Name;
-    QByteArray User;
-    QByteArray Password;
-    bool DisablePassword = false;
-    bool DHCP = false;
-    std::array<uint8_t, 4> IP {};
-    std::array<uint8_t, 4> SubnetMask {};
-    std::array<uint8_t, 4> Gateway {};
-    uint16_t TelnetPort = 0;
+    quint16 id = 0;
+    std::array<uint8_t, 6> mac {};
+    QByteArray loginUser;
+    QByteArray loginPassword;
+    QByteArray name;
+    QByteArray user;
+    QByteArray password;
+    bool disablePassword = false;
+    bool dhcp = false;
+    std::array<uint8_t, 4> ip {};
+    std::array<uint8_t, 4> subnetMask {};
+    std::array<uint8_t, 4> gateway {};
+    uint16_t telnetPort = 0;
 };
 
 // A fresh id, 0..65534 (65535 is never drawn).
-quint16 DrawId();
+quint16 drawId();
 
 // The first size bytes of text, zero-padded to size; a text of exactly size bytes has no zero.
-QByteArray TextField(const QByteArray &text, int size);
+QByteArray textField(const QByteArray &text, int size);
 
 // The new-password field: the text, or with the password disabled the marker byte followed by
 // the first 15 bytes of the text.
-QByteArray PasswordField(const QByteArray &password, bool disable);
+QByteArray passwordField(const QByteArray &password, bool disable);
 
 // The 121 bytes. With DHCP the flag and all twelve address octets are 0xFF.
-QByteArray BuildRequest(const ConfigRequest &request);
+QByteArray buildRequest(const ConfigRequest &request);
 
 // The reverse, for simulated instruments: false unless a whole request of type 0x30. Text
 // fields come back without their padding; a disabled password sets DisablePassword and leaves
 // the text after the marker in Password.
-bool ParseRequest(const QByteArray &datagram, ConfigRequest &request);
+bool parseRequest(const QByteArray &datagram, ConfigRequest &request);
 
 // How the dialog's boxes convert. An octet box must hold a whole number from 0 to 255, the
 // port box one from 1 to 65535.
-bool ParseOctet(const QString &text, uint8_t &octet);
-bool ParsePort(const QString &text, uint16_t &port);
+bool parseOctet(const QString &text, uint8_t &octet);
+bool parsePort(const QString &text, uint16_t &port);
 
 // An acknowledgement as the instrument sends it.
-QByteArray BuildAck(quint16 id, const std::array<uint8_t, 6> &mac, uint8_t result);
+QByteArray buildAck(quint16 id, const std::array<uint8_t, 6> &mac, uint8_t result);
 
 // True when datagram acknowledges the request with that id, sent to the instrument with that
 // MAC; result then holds its result code. Anything shorter than 11 bytes never matches.
-bool MatchAck(const QByteArray &datagram, quint16 configId, const std::array<uint8_t, 6> &mac,
+bool matchAck(const QByteArray &datagram, quint16 configId, const std::array<uint8_t, 6> &mac,
               int &result);
 
 // What the user is told about a result code; Show is false for codes with no message.
 struct ResultReport
 {
-    bool Show = false;
-    MessageBox::Kind Kind = MessageBox::Kind::Information;
-    QString Text;
+    bool show = false;
+    MessageBox::Kind kind = MessageBox::Kind::Information;
+    QString text;
 };
-ResultReport ReportFor(int result);
+ResultReport reportFor(int result);
 
 } // namespace Config

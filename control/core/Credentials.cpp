@@ -12,9 +12,9 @@ namespace {
 
 struct Outcome
 {
-    bool Finished = false;
-    QKeychain::Error Error = QKeychain::NoError;
-    QString Text;
+    bool finished = false;
+    QKeychain::Error error = QKeychain::NoError;
+    QString text;
 };
 
 StoreStatus statusOf(QKeychain::Error error)
@@ -40,42 +40,42 @@ std::shared_ptr<Outcome> run(QKeychain::Job *job, int passes)
     job->setInsecureFallback(false);
     job->setKey(QString::fromLatin1(Key));
     QObject::connect(job, &QKeychain::Job::finished, job, [outcome](QKeychain::Job *done) {
-        outcome->Finished = true;
-        outcome->Error = done->error();
+        outcome->finished = true;
+        outcome->error = done->error();
         if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done))
-            outcome->Text = read->textData();
+            outcome->text = read->textData();
     });
     job->start();
-    if (!Wait::until([&outcome] { return outcome->Finished; }, passes)) {
-        outcome->Error = QKeychain::NoBackendAvailable;
-        outcome->Text.clear();
+    if (!Wait::until([&outcome] { return outcome->finished; }, passes)) {
+        outcome->error = QKeychain::NoBackendAvailable;
+        outcome->text.clear();
     }
     return outcome;
 }
 
 } // namespace
 
-ReadResult ReadPassword(int passes)
+ReadResult readPassword(int passes)
 {
     const auto outcome = run(new QKeychain::ReadPasswordJob(QString::fromLatin1(Service)), passes);
     ReadResult result;
-    result.Status = statusOf(outcome->Error);
-    if (result.Status == StoreStatus::Ok)
-        result.Password = outcome->Text;
+    result.status = statusOf(outcome->error);
+    if (result.status == StoreStatus::Ok)
+        result.password = outcome->text;
     return result;
 }
 
-StoreStatus WritePassword(const QString &password, int passes)
+StoreStatus writePassword(const QString &password, int passes)
 {
     auto *job = new QKeychain::WritePasswordJob(QString::fromLatin1(Service));
     job->setTextData(password);
-    return statusOf(run(job, passes)->Error);
+    return statusOf(run(job, passes)->error);
 }
 
-StoreStatus DeletePassword(int passes)
+StoreStatus deletePassword(int passes)
 {
     const StoreStatus status = statusOf(
-        run(new QKeychain::DeletePasswordJob(QString::fromLatin1(Service)), passes)->Error);
+        run(new QKeychain::DeletePasswordJob(QString::fromLatin1(Service)), passes)->error);
     return status == StoreStatus::NotFound ? StoreStatus::Ok : status;
 }
 

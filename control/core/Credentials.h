@@ -15,8 +15,8 @@ enum class StoreStatus {
 
 struct ReadResult
 {
-    StoreStatus Status = StoreStatus::NotAvailable;
-    QString Password;
+    StoreStatus status = StoreStatus::NotAvailable;
+    QString password;
 };
 
 inline constexpr char Service[] = "Zentrol";
@@ -26,9 +26,9 @@ inline constexpr char Key[] = "LastUser";
 // number of 10 ms passes; no answer within it counts as no store.
 constexpr int DefaultPasses = 3000;
 
-ReadResult ReadPassword(int passes = DefaultPasses);
-StoreStatus WritePassword(const QString &password, int passes = DefaultPasses);
+ReadResult readPassword(int passes = DefaultPasses);
+StoreStatus writePassword(const QString &password, int passes = DefaultPasses);
 // Removing an entry that does not exist is Ok.
-StoreStatus DeletePassword(int passes = DefaultPasses);
+StoreStatus deletePassword(int passes = DefaultPasses);
 
 } // namespace Credentials

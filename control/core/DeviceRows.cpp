@@ -2,7 +2,7 @@
 
 namespace DeviceRows {
 
-Bubble BubbleFor(uint8_t state)
+Bubble bubbleFor(uint8_t state)
 {
     switch (state) {
     case 1:
@@ -19,9 +19,9 @@ Bubble BubbleFor(uint8_t state)
     }
 }
 
-QString StateText(uint8_t state)
+QString stateText(uint8_t state)
 {
-    switch (BubbleFor(state)) {
+    switch (bubbleFor(state)) {
     case Green:
         return QStringLiteral("Instrument is ready to accept new connections...");
     case Yellow:
@@ -33,18 +33,19 @@ QString StateText(uint8_t state)
     }
 }
 
-bool ConnectEnabled(const std::vector<InstrumentEntry> &table, int selected)
+bool connectEnabled(const std::vector<InstrumentEntry> &table, int selected)
 {
     if (table.empty())
         return false;
     if (selected < 0 || selected >= static_cast<int>(table.size()))
         return true;
-    return table[static_cast<size_t>(selected)].State <= 4;
+    return table[static_cast<size_t>(selected)].state <= 4;
 }
 
-QString Title(const InstrumentEntry &entry)
+QString title(const InstrumentEntry &entry)
 {
-    return QString::fromLatin1(entry.Heading) + QStringLiteral(" - ") + QString::fromLatin1(entry.Name);
+    return QString::fromLatin1(entry.heading) + QStringLiteral(" - ")
+        + QString::fromLatin1(entry.name);
 }
 
 } // namespace DeviceRows

@@ -5,7 +5,7 @@
 
 namespace Discovery {
 
-QByteArray BuildQuery(quint16 searchId)
+QByteArray buildQuery(quint16 searchId)
 {
     QByteArray q(4, '\0');
     q[0] = 0x00;
@@ -15,12 +15,12 @@ QByteArray BuildQuery(quint16 searchId)
     return q;
 }
 
-QString FormatSearchId(quint16 searchId)
+QString formatSearchId(quint16 searchId)
 {
     return QString::asprintf("%04X", static_cast<unsigned>(searchId));
 }
 
-QString EchoedSearchId(const QByteArray &datagram)
+QString echoedSearchId(const QByteArray &datagram)
 {
     if (datagram.size() < 4)
         return QString();
@@ -35,8 +35,7 @@ uint8_t byteAt(const QByteArray &d, int i)
     return static_cast<uint8_t>(d[i]);
 }
 
-template<size_t N>
-void copyBytes(const QByteArray &d, int from, std::array<uint8_t, N> &to)
+template<size_t N> void copyBytes(const QByteArray &d, int from, std::array<uint8_t, N> &to)
 {
     std::copy_n(reinterpret_cast<const uint8_t *>(d.constData()) + from, N, to.begin());
 }
@@ -54,7 +53,7 @@ bool readText(const QByteArray &d, int &pos, QByteArray &out)
 
 } // namespace
 
-DecodeResult DecodeReply(const QByteArray &d, InstrumentEntry &entry)
+DecodeResult decodeReply(const QByteArray &d, InstrumentEntry &entry)
 {
     if (d.isEmpty() || byteAt(d, 0) != ReplyType)
         return DecodeResult::NotAReply;
@@ -63,73 +62,73 @@ DecodeResult DecodeReply(const QByteArray &d, InstrumentEntry &entry)
         return DecodeResult::Truncated;
 
     InstrumentEntry r;
-    r.Kind = byteAt(d, 0);
-    r.DHCP = byteAt(d, 37);
-    copyBytes(d, 2, r.EchoedId);
-    copyBytes(d, 4, r.Reserved);
-    copyBytes(d, 14, r.MAC);
-    copyBytes(d, 20, r.IP);
-    copyBytes(d, 24, r.SubnetMask);
-    copyBytes(d, 28, r.Gateway);
-    r.State = byteAt(d, 32);
-    r.SerialNumber = static_cast<uint16_t>(byteAt(d, 33) * 256 + byteAt(d, 34));
-    r.Byte35 = byteAt(d, 35);
-    r.Byte36 = byteAt(d, 36);
-    r.TelnetPort = byteAt(d, 38) * 256 + byteAt(d, 39);
+    r.kind = byteAt(d, 0);
+    r.dhcp = byteAt(d, 37);
+    copyBytes(d, 2, r.echoedId);
+    copyBytes(d, 4, r.reserved);
+    copyBytes(d, 14, r.mac);
+    copyBytes(d, 20, r.ip);
+    copyBytes(d, 24, r.subnetMask);
+    copyBytes(d, 28, r.gateway);
+    r.state = byteAt(d, 32);
+    r.serialNumber = static_cast<uint16_t>(byteAt(d, 33) * 256 + byteAt(d, 34));
+    r.byte35 = byteAt(d, 35);
+    r.byte36 = byteAt(d, 36);
+    r.telnetPort = byteAt(d, 38) * 256 + byteAt(d, 39);
 
     int pos = TextStart;
-    if (!readText(d, pos, r.Heading) || !readText(d, pos, r.Detail))
+    if (!readText(d, pos, r.heading) || !readText(d, pos, r.detail))
         return DecodeResult::Truncated;
     // The name ends at a NUL, at its 32nd character, or with the datagram.
     const QByteArray rest = d.mid(pos, NameMax);
     const int nul = rest.indexOf('\0');
-    r.Name = nul < 0 ? rest : rest.left(nul);
+    r.name = nul < 0 ? rest : rest.left(nul);
 
     entry = r;
     return DecodeResult::Ok;
 }
 
-QByteArray EncodeReply(const InstrumentEntry &e)
+QByteArray encodeReply(const InstrumentEntry &e)
 {
     QByteArray d(TextStart, '\0');
     auto put = [&d](int at, const auto &bytes) {
         std::copy(bytes.begin(), bytes.end(), d.begin() + at);
     };
-    d[0] = static_cast<char>(e.Kind ? e.Kind : ReplyType);
-    put(2, e.EchoedId);
-    put(4, e.Reserved);
-    put(14, e.MAC);
-    put(20, e.IP);
-    put(24, e.SubnetMask);
-    put(28, e.Gateway);
-    d[32] = static_cast<char>(e.State);
-    d[33] = static_cast<char>(e.SerialNumber >> 8);
-    d[34] = static_cast<char>(e.SerialNumber & 0xFF);
-    d[35] = static_cast<char>(e.Byte35);
-    d[36] = static_cast<char>(e.Byte36);
-    d[37] = static_cast<char>(e.DHCP);
-    d[38] = static_cast<char>((e.TelnetPort >> 8) & 0xFF);
-    d[39] = static_cast<char>(e.TelnetPort & 0xFF);
-    d += e.Heading;
+    d[0] = static_cast<char>(e.kind ? e.kind : ReplyType);
+    put(2, e.echoedId);
+    put(4, e.reserved);
+    put(14, e.mac);
+    put(20, e.ip);
+    put(24, e.subnetMask);
+    put(28, e.gateway);
+    d[32] = static_cast<char>(e.state);
+    d[33] = static_cast<char>(e.serialNumber >> 8);
+    d[34] = static_cast<char>(e.serialNumber & 0xFF);
+    d[35] = static_cast<char>(e.byte35);
+    d[36] = static_cast<char>(e.byte36);
+    d[37] = static_cast<char>(e.dhcp);
+    d[38] = static_cast<char>((e.telnetPort >> 8) & 0xFF);
+    d[39] = static_cast<char>(e.telnetPort & 0xFF);
+    d += e.heading;
     d += '\0';
-    d += e.Detail;
+    d += e.detail;
     d += '\0';
-    d += e.Name.left(NameMax);
+    d += e.name.left(NameMax);
     d += '\0';
     return d;
 }
 
-QString DottedQuad(const std::array<uint8_t, 4> &b)
+QString dottedQuad(const std::array<uint8_t, 4> &b)
 {
     return QString::asprintf("%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
 }
 
-QString MacText(const std::array<uint8_t, 6> &b)
+QString macText(const std::array<uint8_t, 6> &b)
 {
     return QString::asprintf("%02X:%02X:%02X:%02X:%02X:%02X", b[0], b[1], b[2], b[3], b[4], b[5]);
 }
 
-bool ParseMac(const QString &text, std::array<uint8_t, 6> &mac)
+bool parseMac(const QString &text, std::array<uint8_t, 6> &mac)
 {
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() != 6)
@@ -144,7 +143,7 @@ bool ParseMac(const QString &text, std::array<uint8_t, 6> &mac)
     return true;
 }
 
-bool ParseQuad(const QString &text, std::array<uint8_t, 4> &quad)
+bool parseQuad(const QString &text, std::array<uint8_t, 4> &quad)
 {
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.size() != 4)
@@ -159,7 +158,7 @@ bool ParseQuad(const QString &text, std::array<uint8_t, 4> &quad)
     return true;
 }
 
-QByteArray CutLogin(const QByteArray &text)
+QByteArray cutLogin(const QByteArray &text)
 {
     return text.left(LoginMax);
 }

@@ -8,30 +8,30 @@
 // One entry of the instrument table: one discovered instrument.
 struct InstrumentEntry
 {
-    uint8_t Kind = 0;
-    uint8_t DHCP = 0;
-    std::array<uint8_t, 2> EchoedId{};
-    std::array<uint8_t, 10> Reserved{};
-    std::array<uint8_t, 6> MAC{};
-    std::array<uint8_t, 4> IP{};
-    std::array<uint8_t, 4> SubnetMask{};
-    std::array<uint8_t, 4> Gateway{};
-    QByteArray Heading;
-    QByteArray Detail;
-    QByteArray Name;
-    QByteArray Spare1;
-    QByteArray Spare2;
-    uint16_t SerialNumber = 0;
-    uint8_t Byte35 = 0;
-    uint8_t Byte36 = 0;
-    uint8_t State = 0;
-    QByteArray UserName; // at most 16 characters
-    QByteArray Password; // at most 16 characters
-    QByteArray AddressText;
-    int32_t TelnetPort = 0;
+    uint8_t kind = 0;
+    uint8_t dhcp = 0;
+    std::array<uint8_t, 2> echoedId {};
+    std::array<uint8_t, 10> reserved {};
+    std::array<uint8_t, 6> mac {};
+    std::array<uint8_t, 4> ip {};
+    std::array<uint8_t, 4> subnetMask {};
+    std::array<uint8_t, 4> gateway {};
+    QByteArray heading;
+    QByteArray detail;
+    QByteArray name;
+    QByteArray spare1;
+    QByteArray spare2;
+    uint16_t serialNumber = 0;
+    uint8_t byte35 = 0;
+    uint8_t byte36 = 0;
+    uint8_t state = 0;
+    QByteArray userName; // at most 16 characters
+    QByteArray password; // at most 16 characters
+    QByteArray addressText;
+    int32_t telnetPort = 0;
     // Index of the network interface the reply came in on (0 when unknown). Configuration
     // requests for this instrument leave by the same interface.
-    int InterfaceIndex = 0;
+    int interfaceIndex = 0;
 };
 
 namespace Discovery {
@@ -44,32 +44,32 @@ constexpr int NameMax = 32;
 constexpr int LoginMax = 16;
 
 // The 4-byte query: 0x00, 0x01, id high, id low.
-QByteArray BuildQuery(quint16 searchId);
+QByteArray buildQuery(quint16 searchId);
 
 // Exactly four upper-case hexadecimal digits, leading zeros kept.
-QString FormatSearchId(quint16 searchId);
+QString formatSearchId(quint16 searchId);
 
 // The echoed id of a discovery reply as four digits; empty when the datagram is too short.
-QString EchoedSearchId(const QByteArray &datagram);
+QString echoedSearchId(const QByteArray &datagram);
 
 enum class DecodeResult { Ok, NotAReply, Truncated };
 
 // Fills entry from a discovery reply. Never reads past the datagram; a datagram that ends
 // before the last field (or whose first two texts are not ended inside it) is Truncated and
 // entry must not be used.
-DecodeResult DecodeReply(const QByteArray &datagram, InstrumentEntry &entry);
+DecodeResult decodeReply(const QByteArray &datagram, InstrumentEntry &entry);
 
 // The reverse of DecodeReply, for simulated instruments and tests.
-QByteArray EncodeReply(const InstrumentEntry &entry);
+QByteArray encodeReply(const InstrumentEntry &entry);
 
-QString DottedQuad(const std::array<uint8_t, 4> &bytes);
-QString MacText(const std::array<uint8_t, 6> &bytes);
+QString dottedQuad(const std::array<uint8_t, 4> &bytes);
+QString macText(const std::array<uint8_t, 6> &bytes);
 
 // "00:0A:1B:FF:03:9C" and "192.168.0.17" back to bytes; false when malformed.
-bool ParseMac(const QString &text, std::array<uint8_t, 6> &mac);
-bool ParseQuad(const QString &text, std::array<uint8_t, 4> &quad);
+bool parseMac(const QString &text, std::array<uint8_t, 6> &mac);
+bool parseQuad(const QString &text, std::array<uint8_t, 4> &quad);
 
 // Cuts a login name or password to the 16 characters an entry keeps.
-QByteArray CutLogin(const QByteArray &text);
+QByteArray cutLogin(const QByteArray &text);
 
 } // namespace Discovery

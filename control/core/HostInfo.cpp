@@ -66,7 +66,7 @@ std::optional<double> numberAfter(const QByteArray &text, const QByteArray &key)
 }
 } // namespace
 
-QString UptimeText(std::uint64_t ms)
+QString uptimeText(std::uint64_t ms)
 {
     const std::uint64_t days = ms / MsPerDay;
     ms -= days * MsPerDay;
@@ -76,7 +76,7 @@ QString UptimeText(std::uint64_t ms)
     return QStringLiteral("Uptime: %1 Days %2 Hours %3 Minutes ").arg(days).arg(hours).arg(minutes);
 }
 
-std::uint64_t MsSinceBoot()
+std::uint64_t msSinceBoot()
 {
     timespec ts {};
     if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0)
@@ -84,24 +84,24 @@ std::uint64_t MsSinceBoot()
     return std::uint64_t(ts.tv_sec) * 1000 + std::uint64_t(ts.tv_nsec) / 1'000'000;
 }
 
-MemoryFigures Memory()
+MemoryFigures memory()
 {
     MemoryFigures memory;
     struct sysinfo info
     {
     };
     if (sysinfo(&info) == 0) {
-        memory.TotalBytes = std::uint64_t(info.totalram) * info.mem_unit;
-        memory.AvailableBytes = std::uint64_t(info.freeram) * info.mem_unit;
+        memory.totalBytes = std::uint64_t(info.totalram) * info.mem_unit;
+        memory.availableBytes = std::uint64_t(info.freeram) * info.mem_unit;
     }
     // Free memory leaves out the caches the kernel hands back at once; the kernel's own
     // estimate of what is available counts them.
     if (const auto kb = numberAfter(readSmallFile(QStringLiteral("/proc/meminfo")), "MemAvailable"))
-        memory.AvailableBytes = std::uint64_t(*kb) * 1024;
+        memory.availableBytes = std::uint64_t(*kb) * 1024;
     return memory;
 }
 
-QString PrettyName(const QByteArray &osRelease)
+QString prettyName(const QByteArray &osRelease)
 {
     QString name;
     for (const QByteArray &line : osRelease.split('\n')) {
@@ -114,12 +114,12 @@ QString PrettyName(const QByteArray &osRelease)
     return name;
 }
 
-QString OperatingSystemName()
+QString operatingSystemName()
 {
     QByteArray osRelease = readSmallFile(QStringLiteral("/etc/os-release"));
     if (osRelease.isEmpty())
         osRelease = readSmallFile(QStringLiteral("/usr/lib/os-release"));
-    QString name = PrettyName(osRelease);
+    QString name = prettyName(osRelease);
     utsname uts {};
     const QString kernel = uname(&uts) == 0 ? QString::fromUtf8(uts.release) : QString();
     if (name.isEmpty())
@@ -129,7 +129,7 @@ QString OperatingSystemName()
     return kernel.isEmpty() ? name : name + QStringLiteral(", kernel ") + kernel;
 }
 
-QString ComputerName()
+QString computerName()
 {
     char buffer[256] = {};
     if (gethostname(buffer, sizeof buffer - 1) != 0)
@@ -137,7 +137,7 @@ QString ComputerName()
     return QString::fromUtf8(QByteArray(buffer).left(ComputerNameLength));
 }
 
-QString CurrentUser()
+QString currentUser()
 {
     if (const passwd *pw = getpwuid(getuid()))
         return QString::fromUtf8(pw->pw_name);
@@ -151,13 +151,13 @@ static bool upAndNotLoopback(const QNetworkInterface &iface)
         && !flags.testFlag(QNetworkInterface::IsLoopBack);
 }
 
-bool NetworkAttached()
+bool networkAttached()
 {
     const auto all = QNetworkInterface::allInterfaces();
     return std::any_of(all.begin(), all.end(), upAndNotLoopback);
 }
 
-QString CurrentIPv4()
+QString currentIPv4()
 {
     for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
         if (!upAndNotLoopback(iface))
@@ -170,14 +170,14 @@ QString CurrentIPv4()
     return {};
 }
 
-std::optional<double> TscMegahertz(std::uint64_t ticks, std::uint64_t elapsedNs)
+std::optional<double> tscMegahertz(std::uint64_t ticks, std::uint64_t elapsedNs)
 {
     if (elapsedNs == 0)
         return std::nullopt;
     return double(ticks) * 1000.0 / double(elapsedNs);
 }
 
-std::optional<double> KernelMegahertz()
+std::optional<double> kernelMegahertz()
 {
     const QByteArray khz
         = readSmallFile(QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq"));
@@ -203,7 +203,7 @@ CpuSpeedMeter::~CpuSpeedMeter()
         m_thread.join();
 }
 
-void CpuSpeedMeter::Start()
+void CpuSpeedMeter::start()
 {
     if (m_running)
         return;
@@ -219,7 +219,7 @@ void CpuSpeedMeter::Start()
             [this, mhz] {
                 m_running = false;
                 if (mhz)
-                    emit Measured(*mhz);
+                    emit measured(*mhz);
             },
             Qt::QueuedConnection);
     });
@@ -238,7 +238,7 @@ std::optional<double> CpuSpeedMeter::measure()
     }
     const std::uint64_t tsc1 = __rdtsc();
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
-    return HostInfo::TscMegahertz(tsc1 - tsc0, std::uint64_t(ns));
+    return HostInfo::tscMegahertz(tsc1 - tsc0, std::uint64_t(ns));
 #else
     return HostInfo::KernelMegahertz();
 #endif

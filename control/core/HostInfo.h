@@ -14,40 +14,40 @@
 namespace HostInfo {
 
 // "Uptime: D Days H Hours M Minutes ", seconds dropped.
-QString UptimeText(std::uint64_t msSinceBoot);
+QString uptimeText(std::uint64_t msSinceBoot);
 // Milliseconds since the system started, suspended time included.
-std::uint64_t MsSinceBoot();
+std::uint64_t msSinceBoot();
 
 struct MemoryFigures
 {
-    std::uint64_t TotalBytes = 0;
-    std::uint64_t AvailableBytes = 0;
+    std::uint64_t totalBytes = 0;
+    std::uint64_t availableBytes = 0;
 };
-MemoryFigures Memory();
+MemoryFigures memory();
 // Whole megabytes, as the window shows them.
-inline std::uint64_t Megabytes(std::uint64_t bytes)
+inline std::uint64_t megabytes(std::uint64_t bytes)
 {
     return bytes >> 20;
 }
 
 // PRETTY_NAME (else NAME) of an os-release text, quotes and escapes removed; empty when absent.
-QString PrettyName(const QByteArray &osRelease);
+QString prettyName(const QByteArray &osRelease);
 // The distribution's name and the kernel's release, "Unknown" when neither can be read.
-QString OperatingSystemName();
+QString operatingSystemName();
 
 // The computer's host name, at most 15 characters.
-QString ComputerName();
-QString CurrentUser();
+QString computerName();
+QString currentUser();
 // True when an interface other than loopback is up.
-bool NetworkAttached();
+bool networkAttached();
 // The first up, non-loopback IPv4 address; empty when there is none.
-QString CurrentIPv4();
+QString currentIPv4();
 
 // Time-stamp counter ticks over the elapsed wall time, in MHz; nothing where the processor
 // has no counter the program can read.
-std::optional<double> TscMegahertz(std::uint64_t ticks, std::uint64_t elapsedNs);
+std::optional<double> tscMegahertz(std::uint64_t ticks, std::uint64_t elapsedNs);
 // The kernel's own figure for the processor's clock, where it reports one.
-std::optional<double> KernelMegahertz();
+std::optional<double> kernelMegahertz();
 
 } // namespace HostInfo
 
@@ -61,13 +61,13 @@ public:
     ~CpuSpeedMeter() override;
 
     // Starts a measurement unless one is running.
-    void Start();
-    bool Running() const { return m_running; }
+    void start();
+    bool running() const { return m_running; }
 
     static constexpr int IntervalMs = 500;
 
 signals:
-    void Measured(double megahertz);
+    void measured(double megahertz);
 
 private:
     std::optional<double> measure();

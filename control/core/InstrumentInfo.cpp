@@ -40,36 +40,36 @@ Commas findCommas(const QByteArray &s)
 
 } // namespace
 
-bool ParseIdentity(const QByteArray &S, InstrumentInfo &R)
+bool parseIdentity(const QByteArray &s, InstrumentInfo &r)
 {
-    const Commas k = findCommas(S);
-    R.Manufacturer = k.a > 1 ? copyFrom(S, 1, k.a - 1) : QByteArray("Orvenne");
-    R.InstrumentType = copyFrom(S, k.a + 1, k.b - k.a - 1);
-    R.SerialNumber = copyFrom(S, k.b + 1, k.c - k.b - 1);
-    const int tail = static_cast<int>(S.size()) - k.c;
-    R.SoftwareVersion = tail > 0 ? S.right(tail) : QByteArray();
+    const Commas k = findCommas(s);
+    r.manufacturer = k.a > 1 ? copyFrom(s, 1, k.a - 1) : QByteArray("Orvenne");
+    r.instrumentType = copyFrom(s, k.a + 1, k.b - k.a - 1);
+    r.serialNumber = copyFrom(s, k.b + 1, k.c - k.b - 1);
+    const int tail = static_cast<int>(s.size()) - k.c;
+    r.softwareVersion = tail > 0 ? s.right(tail) : QByteArray();
     return true;
 }
 
-bool ParseModuleStatus(const QByteArray &input, InstrumentInfo &R)
+bool parseModuleStatus(const QByteArray &input, InstrumentInfo &r)
 {
-    QByteArray S = input;
-    if (S.startsWith("RX: "))
-        S.remove(0, 4);
-    const Commas k = findCommas(S);
-    R.ModuleBootloaderVersion = copyFrom(S, 1, k.a - 1);
-    R.ModuleSoftwareVersion = copyFrom(S, k.a + 1, k.b - k.a - 1);
-    R.ModuleStatusExtra = copyFrom(S, k.b + 1, k.c - k.b - 1);
-    const QByteArray digits = KeepChars(S.mid(k.c > 0 ? k.c - 1 : 0), "0123456789");
+    QByteArray s = input;
+    if (s.startsWith("RX: "))
+        s.remove(0, 4);
+    const Commas k = findCommas(s);
+    r.moduleBootloaderVersion = copyFrom(s, 1, k.a - 1);
+    r.moduleSoftwareVersion = copyFrom(s, k.a + 1, k.b - k.a - 1);
+    r.moduleStatusExtra = copyFrom(s, k.b + 1, k.c - k.b - 1);
+    const QByteArray digits = keepChars(s.mid(k.c > 0 ? k.c - 1 : 0), "0123456789");
     bool ok = false;
     const qlonglong v = digits.size() <= 10 ? digits.toLongLong(&ok) : 0;
-    R.SNTPEnabled = ok && !digits.isEmpty() && v <= std::numeric_limits<int32_t>::max()
+    r.sntpEnabled = ok && !digits.isEmpty() && v <= std::numeric_limits<int32_t>::max()
         ? static_cast<int32_t>(v)
         : -1;
     return true;
 }
 
-int IndexOfText(const QByteArray &text, const QList<QByteArray> &list)
+int indexOfText(const QByteArray &text, const QList<QByteArray> &list)
 {
     // Only A to Z fold; other bytes must match exactly.
     auto fold = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
@@ -86,7 +86,7 @@ int IndexOfText(const QByteArray &text, const QList<QByteArray> &list)
     return -1;
 }
 
-QByteArray KeepChars(const QByteArray &text, const QByteArray &set)
+QByteArray keepChars(const QByteArray &text, const QByteArray &set)
 {
     QByteArray out;
     out.reserve(text.size());

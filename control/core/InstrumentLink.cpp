@@ -4,11 +4,11 @@
 #include "Wait.h"
 
 #include <QNetworkDatagram>
-#include <QTcpSocket>
-#include <QPointer>
-#include <QTimer>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QVariant>
 #include <cerrno>
@@ -45,84 +45,83 @@ QList<int> broadcastInterfaces()
 
 } // namespace
 
-InstrumentLink::InstrumentLink(QObject *parent)
-    : QObject(parent)
+InstrumentLink::InstrumentLink(QObject *parent) : QObject(parent)
 {
-    SetupComponents(true);
-    PerfFrequency = 1'000'000'000; // PerfCounter() counts nanoseconds
+    setupComponents(true);
+    perfFrequency = 1'000'000'000; // PerfCounter() counts nanoseconds
 }
 
 InstrumentLink::~InstrumentLink()
 {
-    SetupComponents(false);
+    setupComponents(false);
 }
 
-void InstrumentLink::SetupComponents(bool create)
+void InstrumentLink::setupComponents(bool create)
 {
     if (!create) {
-        delete UDPServer;
-        UDPServer = nullptr;
+        delete m_udpServer;
+        m_udpServer = nullptr;
         destroyTelnet();
         return;
     }
-    if (!UDPServer)
+    if (!m_udpServer)
         bindDiscoverySocket();
-    if (!Telnet)
+    if (!telnet)
         createTelnet();
 }
 
 void InstrumentLink::bindDiscoverySocket()
 {
-    delete UDPServer;
-    UDPServer = new QUdpSocket(this);
-    connect(UDPServer, &QUdpSocket::readyRead, this, &InstrumentLink::readPendingDatagrams);
+    delete m_udpServer;
+    m_udpServer = new QUdpSocket(this);
+    connect(m_udpServer, &QUdpSocket::readyRead, this, &InstrumentLink::readPendingDatagrams);
     // Exclusive: a second program on the port would silently share the replies.
-    if (!UDPServer->bind(QHostAddress::AnyIPv4, Discovery::Port, QUdpSocket::DontShareAddress)) {
+    if (!m_udpServer->bind(QHostAddress::AnyIPv4, Discovery::Port, QUdpSocket::DontShareAddress)) {
         m_socketError = tr("UDP port %1 cannot be used: %2")
                             .arg(Discovery::Port)
-                            .arg(UDPServer->errorString());
-        emit SocketFailed(m_socketError);
+                            .arg(m_udpServer->errorString());
+        emit socketFailed(m_socketError);
         return;
     }
     m_socketError.clear();
-    UDPServer->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
-                               QVariant(ReceiveBufferBytes));
+    m_udpServer->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                                 QVariant(ReceiveBufferBytes));
 }
 
-bool InstrumentLink::IsBound() const
+bool InstrumentLink::isBound() const
 {
-    return UDPServer && UDPServer->state() == QAbstractSocket::BoundState;
+    return m_udpServer && m_udpServer->state() == QAbstractSocket::BoundState;
 }
 
-bool InstrumentLink::Search()
+bool InstrumentLink::search()
 {
-    Replies.clear();
+    replies.clear();
     // Another program may have released the port since the last attempt.
-    if (!IsBound())
+    if (!isBound())
         bindDiscoverySocket();
-    if (!IsBound())
+    if (!isBound())
         return false;
 
     const quint16 id = static_cast<quint16>(QRandomGenerator::global()->bounded(0xFFFF));
-    SearchId = Discovery::FormatSearchId(id);
-    const QByteArray query = Discovery::BuildQuery(id);
+    searchId = Discovery::formatSearchId(id);
+    const QByteArray query = Discovery::buildQuery(id);
 
     bool anySent = false;
     for (int round = 0; round < QueryRounds; ++round) {
         if (sendQuery(query))
             anySent = true;
         Wait::processFor(PassesPerRound);
-        if (!IsBound())
+        if (!isBound())
             break; // a link reset inside the wait
     }
-    if (anySent && IsBound())
+    if (anySent && isBound())
         m_socketError.clear();
     return anySent;
 }
 
 bool InstrumentLink::sendQuery(const QByteArray &query)
 {
-    if (!IsBound())
+    if (!isBound())
         return false;
     bool sent = false;
     QString reason;
@@ -130,48 +129,49 @@ bool InstrumentLink::sendQuery(const QByteArray &query)
     for (int index : interfaces) {
         QNetworkDatagram datagram(query, QHostAddress::Broadcast, Discovery::Port);
         datagram.setInterfaceIndex(static_cast<uint>(index));
-        if (UDPServer->writeDatagram(datagram) == query.size())
+        if (m_udpServer->writeDatagram(datagram) == query.size())
             sent = true;
         else
-            reason = UDPServer->errorString();
+            reason = m_udpServer->errorString();
     }
     if (interfaces.isEmpty()) {
-        if (UDPServer->writeDatagram(query, QHostAddress::Broadcast, Discovery::Port) == query.size())
+        if (m_udpServer->writeDatagram(query, QHostAddress::Broadcast, Discovery::Port)
+            == query.size())
             sent = true;
         else
-            reason = UDPServer->errorString();
+            reason = m_udpServer->errorString();
     }
     if (!sent) {
         m_socketError = tr("The search query could not be sent: %1").arg(reason);
-        emit SocketFailed(m_socketError);
+        emit socketFailed(m_socketError);
     }
     return sent;
 }
 
 void InstrumentLink::readPendingDatagrams()
 {
-    while (UDPServer && UDPServer->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = UDPServer->receiveDatagram();
-        UDPRead(datagram.data(), static_cast<int>(datagram.interfaceIndex()));
+    while (m_udpServer && m_udpServer->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_udpServer->receiveDatagram();
+        udpRead(datagram.data(), static_cast<int>(datagram.interfaceIndex()));
     }
 }
 
-void InstrumentLink::UDPRead(const QByteArray &datagram, int interfaceIndex)
+void InstrumentLink::udpRead(const QByteArray &datagram, int interfaceIndex)
 {
     const int selectedRow = m_selectedRow ? m_selectedRow() : -1;
     if (datagram.isEmpty())
         return;
     const auto type = static_cast<uint8_t>(datagram[0]);
     if (type == Discovery::ReplyType) {
-        if (SearchId.isEmpty() || Discovery::EchoedSearchId(datagram) != SearchId)
+        if (searchId.isEmpty() || Discovery::echoedSearchId(datagram) != searchId)
             return; // a late answer to an earlier search
         InstrumentEntry entry;
-        if (Discovery::DecodeReply(datagram, entry) != Discovery::DecodeResult::Ok)
+        if (Discovery::decodeReply(datagram, entry) != Discovery::DecodeResult::Ok)
             return; // never keep a partly filled entry
-        entry.InterfaceIndex = interfaceIndex;
+        entry.interfaceIndex = interfaceIndex;
         storeReply(std::move(entry));
     } else if (type == Discovery::AckType) {
-        emit AcknowledgementReceived(datagram, selectedRow);
+        emit acknowledgementReceived(datagram, selectedRow);
         matchAcknowledgement(datagram, selectedRow);
     }
 }
@@ -179,143 +179,144 @@ void InstrumentLink::UDPRead(const QByteArray &datagram, int interfaceIndex)
 void InstrumentLink::matchAcknowledgement(const QByteArray &datagram, int selectedRow)
 {
     // Only a dialog that sent a request waits; a late or repeated answer finds nobody.
-    if (!m_configWaiting || selectedRow < 0 || selectedRow >= static_cast<int>(Replies.size()))
+    if (!m_configWaiting || selectedRow < 0 || selectedRow >= static_cast<int>(replies.size()))
         return;
     int result = 0;
-    if (!Config::MatchAck(datagram, ConfigId, Replies[static_cast<size_t>(selectedRow)].MAC, result))
+    if (!Config::matchAck(datagram, configId, replies[static_cast<size_t>(selectedRow)].mac,
+                          result))
         return;
     m_configWaiting = false;
-    emit ConfigurationAnswered(result);
+    emit configurationAnswered(result);
 }
 
-quint16 InstrumentLink::NewConfigId()
+quint16 InstrumentLink::newConfigId()
 {
-    ConfigId = Config::DrawId();
-    return ConfigId;
+    configId = Config::drawId();
+    return configId;
 }
 
-bool InstrumentLink::SendConfiguration(int Index, const QByteArray &request, QString *error)
+bool InstrumentLink::sendConfiguration(int index, const QByteArray &request, QString *error)
 {
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
-    if (Index < 0 || Index >= static_cast<int>(Replies.size()))
+    if (index < 0 || index >= static_cast<int>(replies.size()))
         return fail(tr("The instrument is no longer listed; refresh the instrument list."));
-    if (!IsBound())
+    if (!isBound())
         bindDiscoverySocket();
-    if (!IsBound())
+    if (!isBound())
         return fail(m_socketError);
     // A limited broadcast leaves by one interface only: the one the instrument answered on,
     // not whichever the routing table prefers.
     QNetworkDatagram datagram(request, QHostAddress::Broadcast, Discovery::Port);
-    const int interfaceIndex = Replies[static_cast<size_t>(Index)].InterfaceIndex;
+    const int interfaceIndex = replies[static_cast<size_t>(index)].interfaceIndex;
     if (interfaceIndex > 0)
         datagram.setInterfaceIndex(static_cast<uint>(interfaceIndex));
-    if (UDPServer->writeDatagram(datagram) != request.size())
-        return fail(UDPServer->errorString());
+    if (m_udpServer->writeDatagram(datagram) != request.size())
+        return fail(m_udpServer->errorString());
     m_configWaiting = true;
     return true;
 }
 
-void InstrumentLink::ClearReplies()
+void InstrumentLink::clearReplies()
 {
-    Replies.clear();
-    emit TableChanged();
+    replies.clear();
+    emit tableChanged();
 }
 
 void InstrumentLink::storeReply(InstrumentEntry entry)
 {
     // Instruments answer each query of a search; one entry per instrument (by MAC).
-    for (InstrumentEntry &existing : Replies) {
-        if (existing.MAC == entry.MAC) {
-            entry.UserName = existing.UserName;
-            entry.Password = existing.Password;
-            entry.AddressText = existing.AddressText;
+    for (InstrumentEntry &existing : replies) {
+        if (existing.mac == entry.mac) {
+            entry.userName = existing.userName;
+            entry.password = existing.password;
+            entry.addressText = existing.addressText;
             existing = std::move(entry);
-            emit TableChanged();
+            emit tableChanged();
             return;
         }
     }
-    Replies.push_back(std::move(entry));
-    emit TableChanged();
+    replies.push_back(std::move(entry));
+    emit tableChanged();
 }
 
-QString InstrumentLink::GetIPAddress(int Index) const
+QString InstrumentLink::getIpAddress(int index) const
 {
-    const InstrumentEntry &r = Replies.at(static_cast<size_t>(Index));
-    if (r.IP[0] == 0)
-        return QString::fromLatin1(r.AddressText);
-    return Discovery::DottedQuad(r.IP);
+    const InstrumentEntry &r = replies.at(static_cast<size_t>(index));
+    if (r.ip[0] == 0)
+        return QString::fromLatin1(r.addressText);
+    return Discovery::dottedQuad(r.ip);
 }
 
-QString InstrumentLink::GetSubnetMask(int Index) const
+QString InstrumentLink::getSubnetMask(int index) const
 {
-    return Discovery::DottedQuad(Replies.at(static_cast<size_t>(Index)).SubnetMask);
+    return Discovery::dottedQuad(replies.at(static_cast<size_t>(index)).subnetMask);
 }
 
-QString InstrumentLink::GetGateway(int Index) const
+QString InstrumentLink::getGateway(int index) const
 {
-    return Discovery::DottedQuad(Replies.at(static_cast<size_t>(Index)).Gateway);
+    return Discovery::dottedQuad(replies.at(static_cast<size_t>(index)).gateway);
 }
 
-QString InstrumentLink::GetMACAddress(int Index) const
+QString InstrumentLink::getMacAddress(int index) const
 {
-    return Discovery::MacText(Replies.at(static_cast<size_t>(Index)).MAC);
+    return Discovery::macText(replies.at(static_cast<size_t>(index)).mac);
 }
 
-QString InstrumentLink::GetName(int Index) const
+QString InstrumentLink::getName(int index) const
 {
-    return QString::fromLatin1(Replies.at(static_cast<size_t>(Index)).Name);
+    return QString::fromLatin1(replies.at(static_cast<size_t>(index)).name);
 }
 
-int InstrumentLink::GetTelnetPort(int Index) const
+int InstrumentLink::getTelnetPort(int index) const
 {
-    return Replies.at(static_cast<size_t>(Index)).TelnetPort;
+    return replies.at(static_cast<size_t>(index)).telnetPort;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The Telnet session
 
-int64_t InstrumentLink::PerfCounter()
+int64_t InstrumentLink::perfCounter()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-void InstrumentLink::StampTx()
+void InstrumentLink::stampTx()
 {
-    TxStamp = PerfCounter();
+    txStamp = perfCounter();
 }
 
 void InstrumentLink::createTelnet()
 {
-    KeepAlive = new QTimer(this);
-    KeepAlive->setInterval(1000);
-    connect(KeepAlive, &QTimer::timeout, this, &InstrumentLink::KeepAliveTimer);
-    KeepAliveTag = 0;
+    keepAlive = new QTimer(this);
+    keepAlive->setInterval(1000);
+    connect(keepAlive, &QTimer::timeout, this, &InstrumentLink::keepAliveTimer);
+    keepAliveTag = 0;
 
-    Telnet = new QTcpSocket(this);
-    connect(Telnet, &QTcpSocket::connected, this, &InstrumentLink::TelnetConnected);
-    connect(Telnet, &QTcpSocket::disconnected, this, &InstrumentLink::TelnetDisconnected);
-    connect(Telnet, &QTcpSocket::readyRead, this, &InstrumentLink::telnetReadyRead);
+    telnet = new QTcpSocket(this);
+    connect(telnet, &QTcpSocket::connected, this, &InstrumentLink::telnetConnected);
+    connect(telnet, &QTcpSocket::disconnected, this, &InstrumentLink::telnetDisconnected);
+    connect(telnet, &QTcpSocket::readyRead, this, &InstrumentLink::telnetReadyRead);
 }
 
 void InstrumentLink::destroyTelnet()
 {
-    if (KeepAlive) {
-        KeepAlive->stop();
-        delete KeepAlive;
-        KeepAlive = nullptr;
+    if (keepAlive) {
+        keepAlive->stop();
+        delete keepAlive;
+        keepAlive = nullptr;
     }
-    if (Telnet) {
+    if (telnet) {
         // Freed with the link: nothing is reported to the windows from here on.
-        Telnet->disconnect(this);
-        Telnet->abort();
-        Telnet->deleteLater();
-        Telnet = nullptr;
+        telnet->disconnect(this);
+        telnet->abort();
+        telnet->deleteLater();
+        telnet = nullptr;
     }
     m_codec.reset();
     m_sessionOpen = false;
@@ -323,12 +324,12 @@ void InstrumentLink::destroyTelnet()
 
 const InstrumentEntry *InstrumentLink::selectedEntry() const
 {
-    if (Selected < 0 || Selected >= static_cast<int>(Replies.size()))
+    if (selected < 0 || selected >= static_cast<int>(replies.size()))
         return nullptr;
-    return &Replies[static_cast<size_t>(Selected)];
+    return &replies[static_cast<size_t>(selected)];
 }
 
-bool InstrumentLink::OpenTelnet(QString *error)
+bool InstrumentLink::openTelnet(QString *error)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -337,26 +338,25 @@ bool InstrumentLink::OpenTelnet(QString *error)
     };
     if (!selectedEntry())
         return fail(tr("No instrument is selected."));
-    if (!Telnet)
+    if (!telnet)
         createTelnet();
-    if (Telnet->state() != QAbstractSocket::UnconnectedState)
-        Telnet->abort();
+    if (telnet->state() != QAbstractSocket::UnconnectedState)
+        telnet->abort();
 
-    const QString host = GetIPAddress(Selected);
-    const int port = GetTelnetPort(Selected);
-    LoginDone = false;
+    const QString host = getIpAddress(selected);
+    const int port = getTelnetPort(selected);
+    loginDone = false;
     m_writeFailed = false;
     m_codec = std::make_unique<TelnetCodec>(
         TelnetCodec::Role::Client,
-        TelnetCodec::Callbacks{
-            [this](const QByteArray &text) { TelnetDataAvailable(text); },
-            [this](const QByteArray &bytes) {
-                if (!Telnet || Telnet->write(bytes) != bytes.size())
-                    m_writeFailed = true;
-            },
-            {},
-            {}});
-    QPointer<QTcpSocket> socket = Telnet;
+        TelnetCodec::Callbacks {[this](const QByteArray &text) { telnetDataAvailable(text); },
+                                [this](const QByteArray &bytes) {
+                                    if (!telnet || telnet->write(bytes) != bytes.size())
+                                        m_writeFailed = true;
+                                },
+                                {},
+                                {}});
+    QPointer<QTcpSocket> socket = telnet;
     socket->connectToHost(host, static_cast<quint16>(port));
     Wait::until(
         [&] {
@@ -376,36 +376,40 @@ bool InstrumentLink::OpenTelnet(QString *error)
     return true;
 }
 
-bool InstrumentLink::WaitForLogin()
+bool InstrumentLink::waitForLogin()
 {
     // A refused login closes the connection; there is nothing left to wait for then.
-    Wait::until([this] { return LoginDone || !Telnet || Telnet->state() != QAbstractSocket::ConnectedState; },
-                1000);
-    return LoginDone;
+    Wait::until(
+        [this] {
+            return loginDone || !telnet || telnet->state() != QAbstractSocket::ConnectedState;
+        },
+        1000);
+    return loginDone;
 }
 
-void InstrumentLink::CloseTelnet()
+void InstrumentLink::closeTelnet()
 {
-    if (!Telnet || Telnet->state() == QAbstractSocket::UnconnectedState)
+    if (!telnet || telnet->state() == QAbstractSocket::UnconnectedState)
         return;
-    QPointer<QTcpSocket> socket = Telnet;
+    QPointer<QTcpSocket> socket = telnet;
     socket->disconnectFromHost();
     if (socket && socket->state() != QAbstractSocket::UnconnectedState
         && !socket->waitForDisconnected(1000) && socket)
         socket->abort();
 }
 
-bool InstrumentLink::IsConnected()
+bool InstrumentLink::isConnected()
 {
-    if (!Telnet || Telnet->state() != QAbstractSocket::ConnectedState)
+    if (!telnet || telnet->state() != QAbstractSocket::ConnectedState)
         return false;
     // The instrument may have closed the line without the event loop having seen it yet
     // (a refused login closes at once). Ask the socket itself, as a blocking client would.
     char probe;
-    const auto fd = Telnet->socketDescriptor();
-    const ssize_t peeked = fd >= 0 ? ::recv(static_cast<int>(fd), &probe, 1, MSG_PEEK | MSG_DONTWAIT) : 1;
+    const auto fd = telnet->socketDescriptor();
+    const ssize_t peeked
+        = fd >= 0 ? ::recv(static_cast<int>(fd), &probe, 1, MSG_PEEK | MSG_DONTWAIT) : 1;
     if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-        Telnet->abort(); // reports the end through TelnetDisconnected
+        telnet->abort(); // reports the end through TelnetDisconnected
         return false;
     }
     return true;
@@ -413,13 +417,13 @@ bool InstrumentLink::IsConnected()
 
 bool InstrumentLink::writeRaw(const QByteArray &bytes)
 {
-    if (!Telnet || !m_codec || Telnet->state() != QAbstractSocket::ConnectedState)
+    if (!telnet || !m_codec || telnet->state() != QAbstractSocket::ConnectedState)
         return false;
     m_writeFailed = false;
-    m_codec->Send(bytes);
-    if (!m_writeFailed && Telnet)
-        Telnet->flush();
-    return !m_writeFailed && Telnet && Telnet->state() == QAbstractSocket::ConnectedState;
+    m_codec->send(bytes);
+    if (!m_writeFailed && telnet)
+        telnet->flush();
+    return !m_writeFailed && telnet && telnet->state() == QAbstractSocket::ConnectedState;
 }
 
 void InstrumentLink::writeLine(const QByteArray &text)
@@ -427,125 +431,125 @@ void InstrumentLink::writeLine(const QByteArray &text)
     writeRaw(text + "\r\n");
 }
 
-bool InstrumentLink::Transmit(const QByteArray &text, QByteArray &answer, bool wait)
+bool InstrumentLink::transmit(const QByteArray &text, QByteArray &answer, bool wait)
 {
     answer.clear();
-    KeepAliveTag = 0;
-    ClearAnswer();
-    if (!IsConnected())
+    keepAliveTag = 0;
+    clearAnswer();
+    if (!isConnected())
         return false;
-    emit LogLine("TX: " + text);
-    StampTx();
+    emit logLine("TX: " + text);
+    stampTx();
     if (!writeRaw(text)) {
         // A broken connection: the session ends here.
-        if (Telnet && Telnet->state() != QAbstractSocket::UnconnectedState)
-            Telnet->abort();
-        TelnetDisconnected();
+        if (telnet && telnet->state() != QAbstractSocket::UnconnectedState)
+            telnet->abort();
+        telnetDisconnected();
         return false;
     }
     if (!wait)
         return true;
-    if (!WaitForAnswer())
+    if (!waitForAnswer())
         return false;
-    TakeAnswer(answer);
+    takeAnswer(answer);
     return true;
 }
 
-void InstrumentLink::ClearAnswer()
+void InstrumentLink::clearAnswer()
 {
-    Answer.clear();
-    AnswerComplete = false;
+    answer.clear();
+    answerComplete = false;
 }
 
-bool InstrumentLink::WaitForAnswer()
+bool InstrumentLink::waitForAnswer()
 {
     // A dropped line cannot complete an answer any more, so the wait ends with it.
     Wait::until(
         [this] {
-            return AnswerComplete || !Telnet || Telnet->state() != QAbstractSocket::ConnectedState;
+            return answerComplete || !telnet || telnet->state() != QAbstractSocket::ConnectedState;
         },
         300);
-    return AnswerComplete;
+    return answerComplete;
 }
 
-void InstrumentLink::TakeAnswer(QByteArray &answer)
+void InstrumentLink::takeAnswer(QByteArray &answer)
 {
-    answer = Answer;
-    ClearAnswer();
+    answer = this->answer;
+    clearAnswer();
 }
 
-double InstrumentLink::ElapsedMs() const
+double InstrumentLink::elapsedMs() const
 {
-    const int64_t ticks = RxStamp - TxStamp;
-    if (ticks <= 0 || PerfFrequency <= 0)
+    const int64_t ticks = rxStamp - txStamp;
+    if (ticks <= 0 || perfFrequency <= 0)
         return 0;
-    return static_cast<double>(ticks) / static_cast<double>(PerfFrequency) * 1000.0;
+    return static_cast<double>(ticks) / static_cast<double>(perfFrequency) * 1000.0;
 }
 
-int InstrumentLink::ModuleCommandMode(bool enter)
+int InstrumentLink::moduleCommandMode(bool enter)
 {
-    ClearAnswer();
+    clearAnswer();
     // Sent directly: no "TX: " line, no time stamp, no keep-alive reset.
     if (!writeRaw(QByteArray(enter ? "@AT+++" : "@AT---") + "\r\n"))
         return MODULE_MODE_ERROR;
-    if (!WaitForAnswer())
+    if (!waitForAnswer())
         return MODULE_MODE_NO_ANSWER;
-    return TelnetText::ClassifyModuleAnswer(Answer);
+    return TelnetText::classifyModuleAnswer(answer);
 }
 
-void InstrumentLink::TelnetConnected()
+void InstrumentLink::telnetConnected()
 {
     // Nagle stays on, as the instruments have always been driven.
-    Telnet->setSocketOption(QAbstractSocket::LowDelayOption, 0);
+    telnet->setSocketOption(QAbstractSocket::LowDelayOption, 0);
     m_sessionOpen = true;
-    KeepAliveTag = 0;
-    KeepAlive->start();
+    keepAliveTag = 0;
+    keepAlive->start();
 }
 
-void InstrumentLink::TelnetDisconnected()
+void InstrumentLink::telnetDisconnected()
 {
-    if (KeepAlive)
-        KeepAlive->stop();
-    KeepAliveTag = 0;
+    if (keepAlive)
+        keepAlive->stop();
+    keepAliveTag = 0;
     // However the line ended (the instrument, a failed write, the user), the windows are reset
     // once for it.
     if (!m_sessionOpen)
         return;
     m_sessionOpen = false;
-    emit SessionEnded();
+    emit sessionEnded();
 }
 
 void InstrumentLink::telnetReadyRead()
 {
-    if (!Telnet || !m_codec)
+    if (!telnet || !m_codec)
         return;
-    const QByteArray bytes = Telnet->readAll();
-    m_codec->Receive(bytes);
+    const QByteArray bytes = telnet->readAll();
+    m_codec->receive(bytes);
 }
 
-void InstrumentLink::TelnetDataAvailable(const QByteArray &text)
+void InstrumentLink::telnetDataAvailable(const QByteArray &text)
 {
-    RxStamp = PerfCounter();
+    rxStamp = perfCounter();
     const InstrumentEntry *entry = selectedEntry();
-    if (TelnetText::IsLoginPrompt(text)) {
-        writeLine(entry ? entry->UserName : QByteArray());
+    if (TelnetText::isLoginPrompt(text)) {
+        writeLine(entry ? entry->userName : QByteArray());
         Wait::sleep(100);
-    } else if (TelnetText::IsPasswordPrompt(text)) {
-        writeLine(entry ? entry->Password : QByteArray());
+    } else if (TelnetText::isPasswordPrompt(text)) {
+        writeLine(entry ? entry->password : QByteArray());
         Wait::sleep(100);
-        LoginDone = true;
-    } else if (TelnetText::AppendChunk(Answer, text)) {
-        AnswerComplete = true;
+        loginDone = true;
+    } else if (TelnetText::appendChunk(answer, text)) {
+        answerComplete = true;
     }
-    emit LogLine("RX: " + Answer + " - " + TelnetText::FormatMs(ElapsedMs()).toLatin1() + " mS.");
+    emit logLine("RX: " + answer + " - " + TelnetText::formatMs(elapsedMs()).toLatin1() + " mS.");
 }
 
-void InstrumentLink::KeepAliveTimer()
+void InstrumentLink::keepAliveTimer()
 {
-    ++KeepAliveTag;
-    if (KeepAliveTag > 60) {
-        KeepAliveTag = 0;
+    ++keepAliveTag;
+    if (keepAliveTag > 60) {
+        keepAliveTag = 0;
         QByteArray unused;
-        Transmit("\r", unused, false);
+        transmit("\r", unused, false);
     }
 }

@@ -27,104 +27,104 @@ public:
     ~InstrumentLink() override;
 
     // Creates (true) or frees (false) the UDP socket and the Telnet members. The table survives.
-    void SetupComponents(bool create);
+    void setupComponents(bool create);
 
     // One discovery: about four seconds with the window alive, replies taken in as they come.
     // Returns false, with SocketError() telling why, when no query could be sent.
-    bool Search();
+    bool search();
 
     // Handles one datagram that reached port 3040; interfaceIndex is where it came in.
-    void UDPRead(const QByteArray &datagram, int interfaceIndex = 0);
+    void udpRead(const QByteArray &datagram, int interfaceIndex = 0);
 
-    QString GetIPAddress(int Index) const;
-    QString GetSubnetMask(int Index) const;
-    QString GetGateway(int Index) const;
-    QString GetMACAddress(int Index) const;
-    QString GetName(int Index) const;
-    int GetTelnetPort(int Index) const;
+    QString getIpAddress(int index) const;
+    QString getSubnetMask(int index) const;
+    QString getGateway(int index) const;
+    QString getMacAddress(int index) const;
+    QString getName(int index) const;
+    int getTelnetPort(int index) const;
 
     // The system's reason when port 3040 could not be bound or a query could not be sent;
     // empty while all is well.
-    QString SocketError() const { return m_socketError; }
-    bool IsBound() const;
+    QString socketError() const { return m_socketError; }
+    bool isBound() const;
 
     // Supplies the list window's selected grid row, which the acknowledgement rule compares.
-    void SetSelectedRowSource(std::function<int()> source) { m_selectedRow = std::move(source); }
-    bool HasSelectedRowSource() const { return bool(m_selectedRow); }
+    void setSelectedRowSource(std::function<int()> source) { m_selectedRow = std::move(source); }
+    bool hasSelectedRowSource() const { return bool(m_selectedRow); }
 
     // --- Network configuration of one instrument ---
 
     // Draws a fresh configuration id into ConfigId and returns it.
-    quint16 NewConfigId();
+    quint16 newConfigId();
     // Sends a built request as a limited broadcast on port 3040, out of the interface the
     // instrument at Index answered on. From then on an acknowledgement for ConfigId is awaited.
     // False, with the system's reason, when it could not be sent.
-    bool SendConfiguration(int Index, const QByteArray &request, QString *error = nullptr);
+    bool sendConfiguration(int index, const QByteArray &request, QString *error = nullptr);
     // No dialog waits any more: acknowledgements from now on are dropped.
-    void EndConfigurationWait() { m_configWaiting = false; }
-    bool ConfigurationWaiting() const { return m_configWaiting; }
+    void endConfigurationWait() { m_configWaiting = false; }
+    bool configurationWaiting() const { return m_configWaiting; }
     // Empties the instrument table (after an accepted configuration) and says so.
-    void ClearReplies();
+    void clearReplies();
 
     // --- The Telnet session with the instrument at Selected ---
 
     // Sends text exactly as given; with wait, waits for the line-ended answer.
-    bool Transmit(const QByteArray &text, QByteArray &answer, bool wait);
-    bool IsConnected();
+    bool transmit(const QByteArray &text, QByteArray &answer, bool wait);
+    bool isConnected();
     // Enters (true) or leaves (false) the module's command mode: 512, 514, 515 or 0.
-    int ModuleCommandMode(bool enter);
-    void ClearAnswer();
-    bool WaitForAnswer();
-    void TakeAnswer(QByteArray &answer);
-    double ElapsedMs() const;
+    int moduleCommandMode(bool enter);
+    void clearAnswer();
+    bool waitForAnswer();
+    void takeAnswer(QByteArray &answer);
+    double elapsedMs() const;
 
-    void TelnetConnected();
-    void TelnetDisconnected();
-    void TelnetDataAvailable(const QByteArray &text);
-    void KeepAliveTimer();
+    void telnetConnected();
+    void telnetDisconnected();
+    void telnetDataAvailable(const QByteArray &text);
+    void keepAliveTimer();
 
     // The connect path: host and port from the entry at Selected, LoginDone cleared, the
     // connection opened. False, with the system's reason, when it cannot be opened.
-    bool OpenTelnet(QString *error = nullptr);
+    bool openTelnet(QString *error = nullptr);
     // Waits (at most 1000 passes) for the login to be answered; true once LoginDone is set.
-    bool WaitForLogin();
+    bool waitForLogin();
     // Closes the connection, telling the instrument.
-    void CloseTelnet();
+    void closeTelnet();
     // Sets TxStamp from the counter now.
-    void StampTx();
-    static int64_t PerfCounter();
+    void stampTx();
+    static int64_t perfCounter();
     // How long (in passes) opening a connection may take before it counts as failed.
     static constexpr int ConnectPasses = 3000;
 
-    QString SearchId;
+    QString searchId;
     // The id of the last configuration request built; an acknowledgement must echo it.
-    quint16 ConfigId = 0;
-    std::vector<InstrumentEntry> Replies;
-    int Selected = 0;
+    quint16 configId = 0;
+    std::vector<InstrumentEntry> replies;
+    int selected = 0;
 
-    QTcpSocket *Telnet = nullptr;
-    QTimer *KeepAlive = nullptr;
-    int KeepAliveTag = 0; // seconds without a transmission
-    int64_t PerfFrequency = 0;
-    int64_t TxStamp = 0;
-    int64_t RxStamp = 0;
-    QByteArray Answer;
-    bool AnswerComplete = false;
-    bool LoginDone = false;
+    QTcpSocket *telnet = nullptr;
+    QTimer *keepAlive = nullptr;
+    int keepAliveTag = 0; // seconds without a transmission
+    int64_t perfFrequency = 0;
+    int64_t txStamp = 0;
+    int64_t rxStamp = 0;
+    QByteArray answer;
+    bool answerComplete = false;
+    bool loginDone = false;
 
 signals:
     // The table grew or an entry changed; the list window updates its rows.
-    void TableChanged();
+    void tableChanged();
     // A datagram of type 0x31 (a configuration acknowledgement) and the selected row at arrival.
-    void AcknowledgementReceived(const QByteArray &datagram, int selectedRow);
+    void acknowledgementReceived(const QByteArray &datagram, int selectedRow);
     // An acknowledgement matched the awaited request for the entry at the selected row.
-    void ConfigurationAnswered(int result);
+    void configurationAnswered(int result);
     // Port 3040 could not be bound, or sending a query failed.
-    void SocketFailed(const QString &reason);
+    void socketFailed(const QString &reason);
     // A finished debug-log line ("TX: ...", "RX: ... - N mS.").
-    void LogLine(const QByteArray &line);
+    void logLine(const QByteArray &line);
     // The session has ended, however it ended; the windows reset themselves.
-    void SessionEnded();
+    void sessionEnded();
 
 private:
     void bindDiscoverySocket();
@@ -139,7 +139,7 @@ private:
     bool writeRaw(const QByteArray &bytes);
     const InstrumentEntry *selectedEntry() const;
 
-    QUdpSocket *UDPServer = nullptr;
+    QUdpSocket *m_udpServer = nullptr;
     QString m_socketError;
     std::function<int()> m_selectedRow;
     std::unique_ptr<TelnetCodec> m_codec;

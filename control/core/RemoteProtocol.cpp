@@ -7,7 +7,7 @@
 
 namespace Remote {
 
-Command Recognise(const QByteArray &text)
+Command recognise(const QByteArray &text)
 {
     // The order matters: "CONNECT" wins over everything that could follow it.
     if (text.startsWith("CONNECT"))
@@ -43,34 +43,34 @@ qsizetype separator(const QByteArray &text, qsizetype from)
 
 } // namespace
 
-ConnectFields CutConnect(const QByteArray &text)
+ConnectFields cutConnect(const QByteArray &text)
 {
     // "CONNECT" and its separator take the first eight characters.
-    constexpr qsizetype AddressStart = 8;
-    const qsizetype c = separator(text, AddressStart);
+    constexpr qsizetype addressStart = 8;
+    const qsizetype c = separator(text, addressStart);
     const qsizetype d = separator(text, c + 1);
     ConnectFields f;
-    f.Address = field(text, AddressStart, c - AddressStart);
-    f.User = field(text, c + 1, d - c - 1);
-    f.Password = field(text, d + 1, text.size() - d - 1);
+    f.address = field(text, addressStart, c - addressStart);
+    f.user = field(text, c + 1, d - c - 1);
+    f.password = field(text, d + 1, text.size() - d - 1);
     return f;
 }
 
-uint32_t NextAtom(uint32_t previous)
+uint32_t nextAtom(uint32_t previous)
 {
     if (previous < FirstAtom || previous >= LastAtom)
         return FirstAtom;
     return previous + 1;
 }
 
-QByteArray EncodeRequest(const QByteArray &text)
+QByteArray encodeRequest(const QByteArray &text)
 {
     QByteArray out(4, Qt::Uninitialized);
     qToBigEndian<uint32_t>(static_cast<uint32_t>(text.size()), out.data());
     return out + text;
 }
 
-QByteArray EncodeReply(uint32_t code, const QByteArray &text)
+QByteArray encodeReply(uint32_t code, const QByteArray &text)
 {
     QByteArray out(8, Qt::Uninitialized);
     qToBigEndian<uint32_t>(code, out.data());
@@ -78,7 +78,7 @@ QByteArray EncodeReply(uint32_t code, const QByteArray &text)
     return out + text;
 }
 
-RequestReader::Status RequestReader::Next(QByteArray &text)
+RequestReader::Status RequestReader::next(QByteArray &text)
 {
     if (m_buffer.size() < 4)
         return Status::NeedMore;
@@ -92,7 +92,7 @@ RequestReader::Status RequestReader::Next(QByteArray &text)
     return Status::Request;
 }
 
-std::optional<Reply> ReplyReader::Next()
+std::optional<Reply> ReplyReader::next()
 {
     if (m_broken || m_buffer.size() < 8)
         return std::nullopt;
@@ -104,39 +104,39 @@ std::optional<Reply> ReplyReader::Next()
     if (static_cast<uint64_t>(m_buffer.size()) < 8u + length)
         return std::nullopt;
     Reply r;
-    r.Code = qFromBigEndian<uint32_t>(m_buffer.constData());
-    r.Text = m_buffer.mid(8, length);
+    r.code = qFromBigEndian<uint32_t>(m_buffer.constData());
+    r.text = m_buffer.mid(8, length);
     m_buffer.remove(0, 8 + length);
     return r;
 }
 
-QString SocketDirectory(const QByteArray &xdgRuntimeDir, uint32_t uid)
+QString socketDirectory(const QByteArray &xdgRuntimeDir, uint32_t uid)
 {
     if (xdgRuntimeDir.startsWith('/'))
         return QString::fromLocal8Bit(xdgRuntimeDir);
     return QStringLiteral("/tmp/zentrol-%1").arg(uid);
 }
 
-QString SocketPath(const QByteArray &xdgRuntimeDir, uint32_t uid)
+QString socketPath(const QByteArray &xdgRuntimeDir, uint32_t uid)
 {
-    return SocketDirectory(xdgRuntimeDir, uid) + QLatin1Char('/') + QLatin1String(ServerName);
+    return socketDirectory(xdgRuntimeDir, uid) + QLatin1Char('/') + QLatin1String(ServerName);
 }
 
-QString CheckPrivateDirectory(const DirectoryFacts &facts, uint32_t uid)
+QString checkPrivateDirectory(const DirectoryFacts &facts, uint32_t uid)
 {
-    if (!facts.Exists)
+    if (!facts.exists)
         return QStringLiteral("does not exist");
-    if (!facts.IsDirectory)
+    if (!facts.isDirectory)
         return QStringLiteral("is not a directory");
-    if (facts.Owner != uid)
-        return QStringLiteral("belongs to another user (uid %1)").arg(facts.Owner);
-    if (facts.Mode & 077)
+    if (facts.owner != uid)
+        return QStringLiteral("belongs to another user (uid %1)").arg(facts.owner);
+    if (facts.mode & 077)
         return QStringLiteral("is open to other users (mode %1)")
-            .arg(facts.Mode & 0777, 4, 8, QLatin1Char('0'));
+            .arg(facts.mode & 0777, 4, 8, QLatin1Char('0'));
     return {};
 }
 
-QString Describe(Command command, uint32_t code)
+QString describe(Command command, uint32_t code)
 {
     switch (code) {
     case Connected:
@@ -170,16 +170,16 @@ QString Describe(Command command, uint32_t code)
     return QStringLiteral("unexpected result code %1").arg(code);
 }
 
-DirectoryFacts ReadDirectoryFacts(const QString &dir)
+DirectoryFacts readDirectoryFacts(const QString &dir)
 {
     DirectoryFacts f;
     struct stat st;
     if (::lstat(QFile::encodeName(dir).constData(), &st) != 0)
         return f;
-    f.Exists = true;
-    f.IsDirectory = S_ISDIR(st.st_mode);
-    f.Owner = st.st_uid;
-    f.Mode = st.st_mode & 07777;
+    f.exists = true;
+    f.isDirectory = S_ISDIR(st.st_mode);
+    f.owner = st.st_uid;
+    f.mode = st.st_mode & 07777;
     return f;
 }
 

@@ -40,23 +40,23 @@ enum class Command { Connect, Disconnect, Cmd, Atom, None };
 
 // Decides by the first characters, case-sensitive, tested in the order CONNECT, DISCONNECT,
 // CMD|, ATOM: any text that begins with "CONNECT" is a CONNECT.
-Command Recognise(const QByteArray &text);
+Command recognise(const QByteArray &text);
 
 struct ConnectFields
 {
-    QByteArray Address;
-    QByteArray User;
-    QByteArray Password;
+    QByteArray address;
+    QByteArray user;
+    QByteArray password;
 };
 
 // Cuts "CONNECT|address|user|password". The eighth character is taken as the separator
 // without looking at it; the address ends at the first "|" after it, the user name at the
 // next one, and the password is everything after that, "|" included. A missing separator
 // ends its field at the end of the text.
-ConnectFields CutConnect(const QByteArray &text);
+ConnectFields cutConnect(const QByteArray &text);
 
 // The ATOM number that follows `previous` (0 before the first), wrapping within the atom range.
-uint32_t NextAtom(uint32_t previous);
+uint32_t nextAtom(uint32_t previous);
 
 // --- Framing ---------------------------------------------------------------------------------
 // Request: a 4-byte big-endian length, then that many bytes of command text.
@@ -69,13 +69,13 @@ inline constexpr uint32_t MaxRequestBody = 64 * 1024;
 // A reply text above this size is taken as a broken stream by the client.
 inline constexpr uint32_t MaxReplyText = 16 * 1024 * 1024;
 
-QByteArray EncodeRequest(const QByteArray &text);
-QByteArray EncodeReply(uint32_t code, const QByteArray &text = {});
+QByteArray encodeRequest(const QByteArray &text);
+QByteArray encodeReply(uint32_t code, const QByteArray &text = {});
 
 struct Reply
 {
-    uint32_t Code = 0;
-    QByteArray Text;
+    uint32_t code = 0;
+    QByteArray text;
 };
 
 // Gathers a byte stream and cuts whole frames out of it, as they complete.
@@ -84,9 +84,9 @@ class RequestReader
 public:
     enum class Status { NeedMore, Request, Oversized };
     // Appends bytes; call Next() until it returns NeedMore.
-    void Feed(const QByteArray &bytes) { m_buffer += bytes; }
+    void feed(const QByteArray &bytes) { m_buffer += bytes; }
     // Request: `text` holds the next request. Oversized: the stream is no longer usable.
-    Status Next(QByteArray &text);
+    Status next(QByteArray &text);
 
 private:
     QByteArray m_buffer;
@@ -95,10 +95,10 @@ private:
 class ReplyReader
 {
 public:
-    void Feed(const QByteArray &bytes) { m_buffer += bytes; }
+    void feed(const QByteArray &bytes) { m_buffer += bytes; }
     // The next whole reply, or nothing yet. Broken() tells a stream that can never complete.
-    std::optional<Reply> Next();
-    bool Broken() const { return m_broken; }
+    std::optional<Reply> next();
+    bool broken() const { return m_broken; }
 
 private:
     QByteArray m_buffer;
@@ -109,33 +109,33 @@ private:
 
 // The directory for the socket: $XDG_RUNTIME_DIR when set to an absolute path, otherwise a
 // private directory of the user's under /tmp.
-QString SocketDirectory(const QByteArray &xdgRuntimeDir, uint32_t uid);
-QString SocketPath(const QByteArray &xdgRuntimeDir, uint32_t uid);
+QString socketDirectory(const QByteArray &xdgRuntimeDir, uint32_t uid);
+QString socketPath(const QByteArray &xdgRuntimeDir, uint32_t uid);
 
 // Facts about the socket directory as lstat() reports them.
 struct DirectoryFacts
 {
-    bool Exists = false;
-    bool IsDirectory = false; // a real directory, not a symbolic link to one
-    uint32_t Owner = 0;
-    uint32_t Mode = 0; // permission bits
+    bool exists = false;
+    bool isDirectory = false; // a real directory, not a symbolic link to one
+    uint32_t owner = 0;
+    uint32_t mode = 0; // permission bits
 };
 
 // Empty when the directory is fit to hold the socket for uid, else the reason it is not:
 // another user's directory, or one that others may enter, could hand the socket (and the
 // passwords sent through it) to someone else.
-QString CheckPrivateDirectory(const DirectoryFacts &facts, uint32_t uid);
+QString checkPrivateDirectory(const DirectoryFacts &facts, uint32_t uid);
 
 // What the file system says of dir itself (a link is not followed).
-DirectoryFacts ReadDirectoryFacts(const QString &dir);
+DirectoryFacts readDirectoryFacts(const QString &dir);
 
 // Only the program's own user may drive it.
-inline bool PeerAllowed(uint32_t peerUid, uint32_t ownUid)
+inline bool peerAllowed(uint32_t peerUid, uint32_t ownUid)
 {
     return peerUid == ownUid;
 }
 
 // One line describing a code, for the client's messages and its help.
-QString Describe(Command command, uint32_t code);
+QString describe(Command command, uint32_t code);
 
 } // namespace Remote

@@ -16,7 +16,7 @@
 
 namespace Settings {
 
-QString FilePath()
+QString filePath()
 {
     QString dir = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (dir.isEmpty())
@@ -24,7 +24,7 @@ QString FilePath()
     return dir + QLatin1Char('/') + QLatin1String(FileName);
 }
 
-std::optional<int> ParseInteger(const QByteArray &text)
+std::optional<int> parseInteger(const QByteArray &text)
 {
     QByteArray digits = text;
     bool negative = false;
@@ -67,7 +67,7 @@ static QByteArray firstLine(const QByteArray &bytes)
     return bytes;
 }
 
-QByteArray QuoteValue(const QByteArray &value)
+QByteArray quoteValue(const QByteArray &value)
 {
     if (value.isEmpty())
         return value;
@@ -76,7 +76,7 @@ QByteArray QuoteValue(const QByteArray &value)
     return outerBlank || outerQuotes ? '"' + value + '"' : value;
 }
 
-QByteArray UnquoteValue(const QByteArray &stored)
+QByteArray unquoteValue(const QByteArray &stored)
 {
     if (stored.size() >= 2 && stored.front() == '"' && stored.back() == '"')
         return stored.mid(1, stored.size() - 2);
@@ -118,43 +118,43 @@ void IniFile::writeRaw(const char *section, const char *name, const QByteArray &
     m_data->ini.SetValue(section, name, value.constData());
 }
 
-int IniFile::ReadInteger(const IntegerKey &key) const
+int IniFile::readInteger(const IntegerKey &key) const
 {
-    const auto text = raw(key.Section, key.Name);
-    const auto value = text ? ParseInteger(*text) : std::nullopt;
+    const auto text = raw(key.section, key.name);
+    const auto value = text ? parseInteger(*text) : std::nullopt;
     return value.value_or(key.Default);
 }
 
-bool IniFile::ReadBool(const BoolKey &key) const
+bool IniFile::readBool(const BoolKey &key) const
 {
     // Any integer other than 0 is true; anything else is the default.
-    const auto text = raw(key.Section, key.Name);
-    const auto value = text ? ParseInteger(*text) : std::nullopt;
+    const auto text = raw(key.section, key.name);
+    const auto value = text ? parseInteger(*text) : std::nullopt;
     return value ? *value != 0 : key.Default;
 }
 
-QString IniFile::ReadString(const StringKey &key) const
+QString IniFile::readString(const StringKey &key) const
 {
-    const auto text = raw(key.Section, key.Name);
-    return QString::fromUtf8(text ? UnquoteValue(*text) : QByteArray(key.Default));
+    const auto text = raw(key.section, key.name);
+    return QString::fromUtf8(text ? unquoteValue(*text) : QByteArray(key.Default));
 }
 
-void IniFile::WriteInteger(const IntegerKey &key, int value)
+void IniFile::writeInteger(const IntegerKey &key, int value)
 {
-    writeRaw(key.Section, key.Name, QByteArray::number(value));
+    writeRaw(key.section, key.name, QByteArray::number(value));
 }
 
-void IniFile::WriteBool(const BoolKey &key, bool value)
+void IniFile::writeBool(const BoolKey &key, bool value)
 {
-    writeRaw(key.Section, key.Name, value ? "1" : "0");
+    writeRaw(key.section, key.name, value ? "1" : "0");
 }
 
-void IniFile::WriteString(const StringKey &key, const QString &value)
+void IniFile::writeString(const StringKey &key, const QString &value)
 {
-    writeRaw(key.Section, key.Name, QuoteValue(firstLine(value.toUtf8())));
+    writeRaw(key.section, key.name, quoteValue(firstLine(value.toUtf8())));
 }
 
-bool IniFile::Save() const
+bool IniFile::save() const
 {
     std::string text;
     if (m_data->ini.Save(text) < 0)
@@ -180,77 +180,77 @@ void RememberedLogin::tellNoStore()
     MessageBox::show(MessageBox::Kind::Warning, QStringLiteral("Zentrol"), NoStoreText);
 }
 
-LoginSettings RememberedLogin::Load(const IniFile &ini)
+LoginSettings RememberedLogin::load(const IniFile &ini)
 {
     LoginSettings login;
-    login.Remember = ini.ReadBool(Remember);
-    if (!login.Remember)
+    login.remember = ini.readBool(Remember);
+    if (!login.remember)
         return login;
-    login.Name = ini.ReadString(Name);
-    const Credentials::ReadResult stored = Credentials::ReadPassword();
-    login.Password
-        = stored.Status == Credentials::StoreStatus::Ok ? stored.Password : ini.ReadString(Pass);
+    login.name = ini.readString(Name);
+    const Credentials::ReadResult stored = Credentials::readPassword();
+    login.password
+        = stored.status == Credentials::StoreStatus::Ok ? stored.password : ini.readString(Pass);
     return login;
 }
 
-void RememberedLogin::Save(IniFile &ini, const LoginSettings &login)
+void RememberedLogin::save(IniFile &ini, const LoginSettings &login)
 {
-    ini.WriteBool(Remember, login.Remember);
-    ini.WriteString(Name, login.Remember ? login.Name : QString());
-    ini.WriteString(Pass, QString());
-    if (!login.Remember || login.Password.isEmpty()) {
+    ini.writeBool(Remember, login.remember);
+    ini.writeString(Name, login.remember ? login.name : QString());
+    ini.writeString(Pass, QString());
+    if (!login.remember || login.password.isEmpty()) {
         // Nothing to keep; an entry left from an earlier run must not outlive the choice.
-        Credentials::DeletePassword();
+        Credentials::deletePassword();
         return;
     }
-    if (Credentials::WritePassword(login.Password) != Credentials::StoreStatus::Ok)
+    if (Credentials::writePassword(login.password) != Credentials::StoreStatus::Ok)
         tellNoStore();
 }
 
-MainSettings LoadMain(RememberedLogin &login)
+MainSettings loadMain(RememberedLogin &login)
 {
     const IniFile ini;
     MainSettings s;
-    s.Left = ini.ReadInteger(MainLeft);
-    s.Top = ini.ReadInteger(MainTop);
-    s.ExtendedInfo = ini.ReadBool(ExtendedInfo);
-    s.ReadOnly = ini.ReadBool(ReadOnly);
-    s.Login = login.Load(ini);
+    s.left = ini.readInteger(MainLeft);
+    s.top = ini.readInteger(MainTop);
+    s.extendedInfo = ini.readBool(ExtendedInfo);
+    s.readOnly = ini.readBool(ReadOnly);
+    s.login = login.load(ini);
     return s;
 }
 
-bool SaveMain(RememberedLogin &login, const MainSettings &settings)
+bool saveMain(RememberedLogin &login, const MainSettings &settings)
 {
     IniFile ini;
-    ini.WriteInteger(MainLeft, settings.Left);
-    ini.WriteInteger(MainTop, settings.Top);
-    ini.WriteBool(ExtendedInfo, settings.ExtendedInfo);
-    ini.WriteBool(ReadOnly, settings.ReadOnly);
-    login.Save(ini, settings.Login);
-    return ini.Save();
+    ini.writeInteger(MainLeft, settings.left);
+    ini.writeInteger(MainTop, settings.top);
+    ini.writeBool(ExtendedInfo, settings.extendedInfo);
+    ini.writeBool(ReadOnly, settings.readOnly);
+    login.save(ini, settings.login);
+    return ini.save();
 }
 
-DebugPlacement LoadDebugPlacement()
+DebugPlacement loadDebugPlacement()
 {
     const IniFile ini;
     DebugPlacement p;
-    p.X = ini.ReadInteger(DebugX);
-    p.Y = ini.ReadInteger(DebugY);
-    p.Width = ini.ReadInteger(DebugWidth);
-    p.Height = ini.ReadInteger(DebugHeight);
-    p.StayOnTop = ini.ReadBool(DebugStayOnTop);
+    p.x = ini.readInteger(DebugX);
+    p.y = ini.readInteger(DebugY);
+    p.width = ini.readInteger(DebugWidth);
+    p.height = ini.readInteger(DebugHeight);
+    p.stayOnTop = ini.readBool(DebugStayOnTop);
     return p;
 }
 
-bool SaveDebugPlacement(const DebugPlacement &placement)
+bool saveDebugPlacement(const DebugPlacement &placement)
 {
     IniFile ini;
-    ini.WriteInteger(DebugX, placement.X);
-    ini.WriteInteger(DebugY, placement.Y);
-    ini.WriteInteger(DebugWidth, placement.Width);
-    ini.WriteInteger(DebugHeight, placement.Height);
-    ini.WriteBool(DebugStayOnTop, placement.StayOnTop);
-    return ini.Save();
+    ini.writeInteger(DebugX, placement.x);
+    ini.writeInteger(DebugY, placement.y);
+    ini.writeInteger(DebugWidth, placement.width);
+    ini.writeInteger(DebugHeight, placement.height);
+    ini.writeBool(DebugStayOnTop, placement.stayOnTop);
+    return ini.save();
 }
 
 } // namespace Settings

@@ -12,22 +12,22 @@ namespace Settings {
 
 struct IntegerKey
 {
-    const char *Section;
-    const char *Name;
+    const char *section;
+    const char *name;
     int Default;
 };
 
 struct BoolKey
 {
-    const char *Section;
-    const char *Name;
+    const char *section;
+    const char *name;
     bool Default;
 };
 
 struct StringKey
 {
-    const char *Section;
-    const char *Name;
+    const char *section;
+    const char *name;
     const char *Default;
 };
 
@@ -49,36 +49,36 @@ inline constexpr BoolKey DebugStayOnTop {"DebugWindow", "StayOnTop", false};
 inline constexpr char FileName[] = "Zentrol.INI";
 
 // $XDG_CONFIG_HOME/Zentrol.INI, or ~/.config/Zentrol.INI when the variable is unset or empty.
-QString FilePath();
+QString filePath();
 
 // Decimal with an optional sign, or hexadecimal after "0x"; nothing when the text is neither
 // or does not fit an int.
-std::optional<int> ParseInteger(const QByteArray &text);
+std::optional<int> parseInteger(const QByteArray &text);
 
 // A value keeps its leading and trailing blanks, and its own outer quotes, only inside quotes.
-QByteArray QuoteValue(const QByteArray &value);
-QByteArray UnquoteValue(const QByteArray &stored);
+QByteArray quoteValue(const QByteArray &value);
+QByteArray unquoteValue(const QByteArray &stored);
 
 // One load of the file, edited in memory; Save() writes it back whole. Keys are matched
 // regardless of case, and keys this program does not know are kept.
 class IniFile
 {
 public:
-    explicit IniFile(const QString &path = FilePath());
+    explicit IniFile(const QString &path = filePath());
     ~IniFile();
     IniFile(const IniFile &) = delete;
     IniFile &operator=(const IniFile &) = delete;
 
-    int ReadInteger(const IntegerKey &key) const;
-    bool ReadBool(const BoolKey &key) const;
-    QString ReadString(const StringKey &key) const;
+    int readInteger(const IntegerKey &key) const;
+    bool readBool(const BoolKey &key) const;
+    QString readString(const StringKey &key) const;
 
-    void WriteInteger(const IntegerKey &key, int value);
-    void WriteBool(const BoolKey &key, bool value);
-    void WriteString(const StringKey &key, const QString &value);
+    void writeInteger(const IntegerKey &key, int value);
+    void writeBool(const BoolKey &key, bool value);
+    void writeString(const StringKey &key, const QString &value);
 
     // Replaces the file in one step, so that a failed write never leaves half a file.
-    bool Save() const;
+    bool save() const;
 
 private:
     std::optional<QByteArray> raw(const char *section, const char *name) const;
@@ -92,27 +92,27 @@ private:
 // What the main window keeps: its position, the list options and the login.
 struct LoginSettings
 {
-    bool Remember = Settings::Remember.Default;
-    QString Name;
-    QString Password;
+    bool remember = Settings::Remember.Default;
+    QString name;
+    QString password;
 };
 
 struct MainSettings
 {
-    int Left = MainLeft.Default;
-    int Top = MainTop.Default;
-    bool ExtendedInfo = Settings::ExtendedInfo.Default;
-    bool ReadOnly = Settings::ReadOnly.Default;
-    LoginSettings Login;
+    int left = MainLeft.Default;
+    int top = MainTop.Default;
+    bool extendedInfo = Settings::ExtendedInfo.Default;
+    bool readOnly = Settings::ReadOnly.Default;
+    LoginSettings login;
 };
 
 struct DebugPlacement
 {
-    int X = DebugX.Default;
-    int Y = DebugY.Default;
-    int Width = DebugWidth.Default;
-    int Height = DebugHeight.Default;
-    bool StayOnTop = DebugStayOnTop.Default;
+    int x = DebugX.Default;
+    int y = DebugY.Default;
+    int width = DebugWidth.Default;
+    int height = DebugHeight.Default;
+    bool stayOnTop = DebugStayOnTop.Default;
 };
 
 // The login section together with the password in the credential store. One object lives for
@@ -122,9 +122,9 @@ class RememberedLogin
 public:
     // Name and password only when Remember is set; the password from the store, else from an
     // older file's plain Pass value.
-    LoginSettings Load(const IniFile &ini);
+    LoginSettings load(const IniFile &ini);
     // Pass is always written empty; the password goes to the store, or is not kept at all.
-    void Save(IniFile &ini, const LoginSettings &login);
+    void save(IniFile &ini, const LoginSettings &login);
 
     static const QString NoStoreText;
 
@@ -134,9 +134,9 @@ private:
 };
 
 // Each call opens the file anew.
-MainSettings LoadMain(RememberedLogin &login);
-bool SaveMain(RememberedLogin &login, const MainSettings &settings);
-DebugPlacement LoadDebugPlacement();
-bool SaveDebugPlacement(const DebugPlacement &placement);
+MainSettings loadMain(RememberedLogin &login);
+bool saveMain(RememberedLogin &login, const MainSettings &settings);
+DebugPlacement loadDebugPlacement();
+bool saveDebugPlacement(const DebugPlacement &placement);
 
 } // namespace Settings

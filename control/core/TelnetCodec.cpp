@@ -18,9 +18,7 @@ const telnet_telopt_t kServerOptions[] = {
 } // namespace
 
 TelnetCodec::TelnetCodec(Role role, Callbacks callbacks, QByteArray terminalType)
-    : m_role(role)
-    , m_cb(std::move(callbacks))
-    , m_terminalType(std::move(terminalType))
+    : m_role(role), m_cb(std::move(callbacks)), m_terminalType(std::move(terminalType))
 {
     m_telnet = telnet_init(role == Role::Client ? kClientOptions : kServerOptions,
                            &TelnetCodec::eventHandler, 0, this);
@@ -32,26 +30,26 @@ TelnetCodec::~TelnetCodec()
         telnet_free(m_telnet);
 }
 
-void TelnetCodec::Receive(const QByteArray &bytes)
+void TelnetCodec::receive(const QByteArray &bytes)
 {
     if (!m_telnet || bytes.isEmpty())
         return;
     m_pending.clear();
     telnet_recv(m_telnet, bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (!m_pending.isEmpty() && m_cb.Data) {
+    if (!m_pending.isEmpty() && m_cb.data) {
         const QByteArray text = std::move(m_pending);
         m_pending.clear();
-        m_cb.Data(text);
+        m_cb.data(text);
     }
 }
 
-void TelnetCodec::Send(const QByteArray &text)
+void TelnetCodec::send(const QByteArray &text)
 {
     if (m_telnet && !text.isEmpty())
         telnet_send(m_telnet, text.constData(), static_cast<size_t>(text.size()));
 }
 
-void TelnetCodec::RequestTerminalType()
+void TelnetCodec::requestTerminalType()
 {
     if (m_telnet && m_role == Role::Server)
         telnet_negotiate(m_telnet, TELNET_DO, TELNET_TELOPT_TTYPE);
@@ -69,8 +67,8 @@ void TelnetCodec::handle(telnet_event_t *ev)
         m_pending.append(ev->data.buffer, static_cast<qsizetype>(ev->data.size));
         break;
     case TELNET_EV_SEND:
-        if (m_cb.Send)
-            m_cb.Send(QByteArray(ev->data.buffer, static_cast<qsizetype>(ev->data.size)));
+        if (m_cb.send)
+            m_cb.send(QByteArray(ev->data.buffer, static_cast<qsizetype>(ev->data.size)));
         break;
     case TELNET_EV_WILL:
         if (m_role == Role::Server && ev->neg.telopt == TELNET_TELOPT_TTYPE)
@@ -79,12 +77,13 @@ void TelnetCodec::handle(telnet_event_t *ev)
     case TELNET_EV_TTYPE:
         if (m_role == Role::Client && ev->ttype.cmd == TELNET_TTYPE_SEND)
             telnet_ttype_is(m_telnet, m_terminalType.constData());
-        else if (m_role == Role::Server && ev->ttype.cmd == TELNET_TTYPE_IS && m_cb.TerminalType)
-            m_cb.TerminalType(QByteArray(ev->ttype.name ? ev->ttype.name : ""));
+        else if (m_role == Role::Server && ev->ttype.cmd == TELNET_TTYPE_IS && m_cb.terminalType)
+            m_cb.terminalType(QByteArray(ev->ttype.name ? ev->ttype.name : ""));
         break;
     case TELNET_EV_ERROR:
-        if (m_cb.Error)
-            m_cb.Error(QString::fromLatin1(ev->error.msg ? ev->error.msg : "Telnet protocol error"));
+        if (m_cb.error)
+            m_cb.error(
+                QString::fromLatin1(ev->error.msg ? ev->error.msg : "Telnet protocol error"));
         break;
     default:
         break;
@@ -101,17 +100,17 @@ bool endsWithPrompt(const QByteArray &chunk, const char *prompt)
 }
 } // namespace
 
-bool IsLoginPrompt(const QByteArray &chunk)
+bool isLoginPrompt(const QByteArray &chunk)
 {
     return endsWithPrompt(chunk, "LOGIN: ");
 }
 
-bool IsPasswordPrompt(const QByteArray &chunk)
+bool isPasswordPrompt(const QByteArray &chunk)
 {
     return endsWithPrompt(chunk, "PASSWORD: ");
 }
 
-bool AppendChunk(QByteArray &answer, const QByteArray &chunk)
+bool appendChunk(QByteArray &answer, const QByteArray &chunk)
 {
     answer += chunk;
     if (answer.endsWith("\r\n") || answer.endsWith("\n\r")) {
@@ -121,7 +120,7 @@ bool AppendChunk(QByteArray &answer, const QByteArray &chunk)
     return false;
 }
 
-int ClassifyModuleAnswer(const QByteArray &answer)
+int classifyModuleAnswer(const QByteArray &answer)
 {
     if (answer.contains("Not OK"))
         return MODULE_MODE_REFUSED;
@@ -130,7 +129,7 @@ int ClassifyModuleAnswer(const QByteArray &answer)
     return MODULE_MODE_ERROR;
 }
 
-QString FormatMs(double ms)
+QString formatMs(double ms)
 {
     return QString::number(ms, 'g', 15);
 }

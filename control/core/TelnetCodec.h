@@ -17,10 +17,10 @@ public:
 
     struct Callbacks
     {
-        std::function<void(const QByteArray &)> Data;  // text, Telnet commands removed
-        std::function<void(const QByteArray &)> Send;  // bytes for the wire
-        std::function<void(const QString &)> Error;    // a broken protocol stream
-        std::function<void(const QByteArray &)> TerminalType; // server: what the client reported
+        std::function<void(const QByteArray &)> data; // text, Telnet commands removed
+        std::function<void(const QByteArray &)> send; // bytes for the wire
+        std::function<void(const QString &)> error; // a broken protocol stream
+        std::function<void(const QByteArray &)> terminalType; // server: what the client reported
     };
 
     TelnetCodec(Role role, Callbacks callbacks, QByteArray terminalType = "dumb");
@@ -29,11 +29,11 @@ public:
     TelnetCodec &operator=(const TelnetCodec &) = delete;
 
     // Feeds received bytes; all text they carry is delivered as one Data call.
-    void Receive(const QByteArray &bytes);
+    void receive(const QByteArray &bytes);
     // Sends text, doubling any IAC byte.
-    void Send(const QByteArray &text);
+    void send(const QByteArray &text);
     // Server: asks the client for its terminal type.
-    void RequestTerminalType();
+    void requestTerminalType();
 
 private:
     static void eventHandler(telnet_t *telnet, telnet_event_t *event, void *user);
@@ -50,18 +50,18 @@ private:
 namespace TelnetText {
 
 // The instrument's prompts, recognised only at the very end of a chunk, in any letter case.
-bool IsLoginPrompt(const QByteArray &chunk);
-bool IsPasswordPrompt(const QByteArray &chunk);
+bool isLoginPrompt(const QByteArray &chunk);
+bool isPasswordPrompt(const QByteArray &chunk);
 
 // Appends a chunk to the collected answer. When the answer then ends with CR LF or LF CR,
 // removes that pair and returns true: the answer is complete.
-bool AppendChunk(QByteArray &answer, const QByteArray &chunk);
+bool appendChunk(QByteArray &answer, const QByteArray &chunk);
 
 // The answer to "@AT+++" / "@AT---": 515 refused ("Not OK"), 512 accepted ("OK"), else 0.
-int ClassifyModuleAnswer(const QByteArray &answer);
+int classifyModuleAnswer(const QByteArray &answer);
 
 // Milliseconds in the shortest general form with up to 15 significant digits.
-QString FormatMs(double ms);
+QString formatMs(double ms);
 
 } // namespace TelnetText
 

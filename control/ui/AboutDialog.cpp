@@ -32,7 +32,7 @@ QPixmap makerLogo()
     p.setBrush(QColor(0, 70, 140));
     p.drawRoundedRect(QRectF(4, 14, 142, 72), 12, 12);
     p.setPen(Qt::white);
-    QFont font = FormFont(18);
+    QFont font = formFont(18);
     font.setBold(true);
     p.setFont(font);
     p.drawText(QRectF(4, 14, 142, 72), Qt::AlignCenter, QStringLiteral("Orvenne"));
@@ -72,25 +72,25 @@ QString latin1(const QByteArray &text)
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About..."));
-    setFont(FormFont());
+    setFont(formFont());
     setFixedSize(ClientWidth, ClientHeight);
     buildControls();
     buildSeparators();
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(TimerIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, &AboutDialog::Timer1Timer);
+    timer1 = new QTimer(this);
+    timer1->setInterval(TimerIntervalMs);
+    connect(timer1, &QTimer::timeout, this, &AboutDialog::timer1Timer);
     m_speedMeter = new CpuSpeedMeter(this);
-    connect(m_speedMeter, &CpuSpeedMeter::Measured, this,
-            [this](double mhz) { lblSpeed->setText(SpeedText(mhz)); });
+    connect(m_speedMeter, &CpuSpeedMeter::measured, this,
+            [this](double mhz) { lblSpeed->setText(speedText(mhz)); });
 
     // FormCreate
-    Timer1Timer();
+    timer1Timer();
     lblWeb->setText(QString::fromLatin1(WebAddress));
-    lblOS->setText(QStringLiteral("Operating System: ") + HostInfo::OperatingSystemName());
-    lblName->setText(QStringLiteral("The Computer Name is: ") + HostInfo::ComputerName());
-    lblCurrentUser->setText(QStringLiteral("Current User is: ") + HostInfo::CurrentUser());
-    lblNetwork->setText(HostInfo::NetworkAttached()
+    lblOS->setText(QStringLiteral("Operating System: ") + HostInfo::operatingSystemName());
+    lblName->setText(QStringLiteral("The Computer Name is: ") + HostInfo::computerName());
+    lblCurrentUser->setText(QStringLiteral("Current User is: ") + HostInfo::currentUser());
+    lblNetwork->setText(HostInfo::networkAttached()
                             ? QStringLiteral("The computer is attached to a network!")
                             : QStringLiteral("The computer is not attached to a network!"));
 }
@@ -98,7 +98,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 QLabel *AboutDialog::label(int x, int y, int w, int pointSize, bool bold)
 {
     auto *l = new FitLabel(this);
-    QFont font = FormFont(pointSize);
+    QFont font = formFont(pointSize);
     font.setBold(bold);
     l->setFont(font);
     l->setGeometry(x, y, w, pointSize > 8 ? 18 : 15);
@@ -152,11 +152,11 @@ void AboutDialog::buildControls()
     lblSNTPSWVer = label(156, 260, 145, 8);
     lblSNTPEnabled = label(304, 260, 139, 8);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setGeometry(368, 302, 75, 25);
+    button1 = new QPushButton(QStringLiteral("OK"), this);
+    button1->setGeometry(368, 302, 75, 25);
     // Enter presses it as the default button; Escape rejects the dialog, which also closes.
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &AboutDialog::Button1Click);
+    button1->setDefault(true);
+    connect(button1, &QPushButton::clicked, this, &AboutDialog::button1Click);
 }
 
 void AboutDialog::buildSeparators()
@@ -169,22 +169,22 @@ void AboutDialog::buildSeparators()
     }
 }
 
-QString AboutDialog::VersionText(const FileVersion &version)
+QString AboutDialog::versionText(const FileVersion &version)
 {
     return QStringLiteral("Software Version ") + formatVersion(version, false);
 }
 
-QString AboutDialog::BuildText(const FileVersion &version)
+QString AboutDialog::buildText(const FileVersion &version)
 {
     return QStringLiteral("Build: ") + formatVersion(version, true);
 }
 
-QString AboutDialog::SNTPText(std::int32_t sntpEnabled)
+QString AboutDialog::sntpText(std::int32_t sntpEnabled)
 {
     return sntpEnabled == 1 ? QStringLiteral("SNTP: Enabled.") : QStringLiteral("SNTP: Disabled.");
 }
 
-QString AboutDialog::SpeedText(double megahertz)
+QString AboutDialog::speedText(double megahertz)
 {
     // The locale's decimal separator, but no digit grouping.
     QLocale locale;
@@ -192,11 +192,11 @@ QString AboutDialog::SpeedText(double megahertz)
     return QStringLiteral("The CPU speed is: %1 MHz").arg(locale.toString(megahertz, 'f', 2));
 }
 
-void AboutDialog::ShowMemory(const HostInfo::MemoryFigures &memory)
+void AboutDialog::showMemory(const HostInfo::MemoryFigures &memory)
 {
     lblTotalMem->setText(
-        QStringLiteral("Total memory: %1 MB").arg(HostInfo::Megabytes(memory.TotalBytes)));
-    const std::uint64_t available = HostInfo::Megabytes(memory.AvailableBytes);
+        QStringLiteral("Total memory: %1 MB").arg(HostInfo::megabytes(memory.totalBytes)));
+    const std::uint64_t available = HostInfo::megabytes(memory.availableBytes);
     lblAvailMem->setVisible(available != 0);
     if (available != 0)
         lblAvailMem->setText(QStringLiteral("Available memory: %1 MB").arg(available));
@@ -205,49 +205,49 @@ void AboutDialog::ShowMemory(const HostInfo::MemoryFigures &memory)
 void AboutDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    formShow();
 }
 
 void AboutDialog::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    FormHide();
+    formHide();
 }
 
-void AboutDialog::FormShow()
+void AboutDialog::formShow()
 {
     const FileVersion version = appFileVersion();
     lblAbout->setText(QStringLiteral("Zentrol (Beta Release)."));
-    lblVer->setText(VersionText(version));
-    lblBuild->setText(BuildText(version));
+    lblVer->setText(versionText(version));
+    lblBuild->setText(buildText(version));
     const InstrumentInfo &info = frmMain->instrumentInfo;
-    lblMFType->setText(QStringLiteral("Instrument Type: ") + latin1(info.InstrumentType));
-    lblMFSWVer->setText(QStringLiteral("Software Version: ") + latin1(info.SoftwareVersion));
-    lblMFSerial->setText(QStringLiteral("Serial Number: ") + latin1(info.SerialNumber));
+    lblMFType->setText(QStringLiteral("Instrument Type: ") + latin1(info.instrumentType));
+    lblMFSWVer->setText(QStringLiteral("Software Version: ") + latin1(info.softwareVersion));
+    lblMFSerial->setText(QStringLiteral("Serial Number: ") + latin1(info.serialNumber));
     lblSNTPBLVer->setText(QStringLiteral("VG2218 Bootloader v.: ")
-                          + latin1(info.ModuleBootloaderVersion));
+                          + latin1(info.moduleBootloaderVersion));
     lblSNTPSWVer->setText(QStringLiteral("VG2218 Software v.: ")
-                          + latin1(info.ModuleSoftwareVersion));
-    lblSNTPEnabled->setText(SNTPText(info.SNTPEnabled));
-    Timer1->start();
+                          + latin1(info.moduleSoftwareVersion));
+    lblSNTPEnabled->setText(sntpText(info.sntpEnabled));
+    timer1->start();
 }
 
-void AboutDialog::FormHide()
+void AboutDialog::formHide()
 {
-    Timer1->stop();
+    timer1->stop();
 }
 
-void AboutDialog::Timer1Timer()
+void AboutDialog::timer1Timer()
 {
     // The measurement takes half a second on a thread of its own; its result updates the
     // speed label when it arrives, so the label always holds the last measured figure.
-    m_speedMeter->Start();
-    lblUptime->setText(HostInfo::UptimeText(HostInfo::MsSinceBoot()));
-    ShowMemory(HostInfo::Memory());
-    lblIP->setText(QStringLiteral("IP Address: ") + HostInfo::CurrentIPv4());
+    m_speedMeter->start();
+    lblUptime->setText(HostInfo::uptimeText(HostInfo::msSinceBoot()));
+    showMemory(HostInfo::memory());
+    lblIP->setText(QStringLiteral("IP Address: ") + HostInfo::currentIPv4());
 }
 
-void AboutDialog::Button1Click()
+void AboutDialog::button1Click()
 {
     accept();
 }

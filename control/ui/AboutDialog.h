@@ -44,21 +44,21 @@ public:
     QLabel *lblSNTPBLVer = nullptr;
     QLabel *lblSNTPSWVer = nullptr;
     QLabel *lblSNTPEnabled = nullptr;
-    QPushButton *Button1 = nullptr;
-    QTimer *Timer1 = nullptr;
+    QPushButton *button1 = nullptr;
+    QTimer *timer1 = nullptr;
 
-    void FormShow();
-    void FormHide();
-    void Timer1Timer();
-    void Button1Click();
+    void formShow();
+    void formHide();
+    void timer1Timer();
+    void button1Click();
     void lblWebClick();
 
     // The figures as the labels show them.
-    static QString VersionText(const FileVersion &version);
-    static QString BuildText(const FileVersion &version);
-    static QString SNTPText(std::int32_t sntpEnabled);
-    static QString SpeedText(double megahertz);
-    void ShowMemory(const HostInfo::MemoryFigures &memory);
+    static QString versionText(const FileVersion &version);
+    static QString buildText(const FileVersion &version);
+    static QString sntpText(std::int32_t sntpEnabled);
+    static QString speedText(double megahertz);
+    void showMemory(const HostInfo::MemoryFigures &memory);
 
     static constexpr char WebAddress[] = "www.orvenne.example";
 

@@ -26,41 +26,41 @@ DebugLogWindow::DebugLogWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Debug..."));
-    setFont(FormFont());
+    setFont(formFont());
     setMinimumSize(400, 400);
     resize(400, 696);
 
     memoLog = new QPlainTextEdit(this);
     memoLog->setGeometry(10, 8, 371, 614);
-    memoLog->setFont(NamedFont(QStringLiteral("Courier New"), 8, true));
+    memoLog->setFont(namedFont(QStringLiteral("Courier New"), 8, true));
     memoLog->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: white; }"));
     memoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     memoLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Button1 = new QPushButton(QStringLiteral("Clear Log"), this);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Close"), this);
+    button1 = new QPushButton(QStringLiteral("Clear Log"), this);
+    button1->setDefault(true);
+    button2 = new QPushButton(QStringLiteral("Close"), this);
     chkStayOnTop = new QCheckBox(QStringLiteral("Stay on top."), this);
-    connect(Button1, &QPushButton::clicked, this, &DebugLogWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &DebugLogWindow::Button2Click);
+    connect(button1, &QPushButton::clicked, this, &DebugLogWindow::button1Click);
+    connect(button2, &QPushButton::clicked, this, &DebugLogWindow::button2Click);
     connect(chkStayOnTop, &QCheckBox::toggled, this, &DebugLogWindow::chkStayOnTopClick);
-    setTabOrder(memoLog, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, chkStayOnTop);
+    setTabOrder(memoLog, button1);
+    setTabOrder(button1, button2);
+    setTabOrder(button2, chkStayOnTop);
 
     // FormCreate
-    ReadPlacement();
+    readPlacement();
     memoLog->clear();
     m_lines.clear();
-    AddLogLine(QStringLiteral("Zentrol (Beta Release) Beta Build ")
-               + MainWindow::GetFmtFileVersion(QStringLiteral("%d.%d.%d.%d")));
+    addLogLine(QStringLiteral("Zentrol (Beta Release) Beta Build ")
+               + MainWindow::getFmtFileVersion(QStringLiteral("%d.%d.%d.%d")));
     for (const char *line : kMakerLines)
-        AddLogLine(QString::fromLatin1(line));
+        addLogLine(QString::fromLatin1(line));
 }
 
 DebugLogWindow::~DebugLogWindow()
 {
-    WritePlacement();
+    writePlacement();
 }
 
 void DebugLogWindow::resizeEvent(QResizeEvent *event)
@@ -70,34 +70,34 @@ void DebugLogWindow::resizeEvent(QResizeEvent *event)
     // bottom, at the distances of the design (a client area of 392 x 662).
     const int w = width(), h = height();
     memoLog->setGeometry(10, 8, w - 21, h - 48);
-    Button1->setGeometry(w - 166, h - 33, 75, 25);
-    Button2->setGeometry(w - 86, h - 33, 75, 25);
+    button1->setGeometry(w - 166, h - 33, 75, 25);
+    button2->setGeometry(w - 86, h - 33, 75, 25);
     chkStayOnTop->setGeometry(8, h - 26, 97, 17);
 }
 
-void DebugLogWindow::AddLogLine(const QByteArray &text)
+void DebugLogWindow::addLogLine(const QByteArray &text)
 {
-    AddLogLine(QString::fromLatin1(text));
+    addLogLine(QString::fromLatin1(text));
 }
 
-void DebugLogWindow::AddLogLine(const QString &text)
+void DebugLogWindow::addLogLine(const QString &text)
 {
     m_lines << text;
     memoLog->appendPlainText(text);
 }
 
-QStringList DebugLogWindow::Lines() const
+QStringList DebugLogWindow::lines() const
 {
     return m_lines;
 }
 
-void DebugLogWindow::Button1Click()
+void DebugLogWindow::button1Click()
 {
     memoLog->clear();
     m_lines.clear();
 }
 
-void DebugLogWindow::Button2Click()
+void DebugLogWindow::button2Click()
 {
     hide();
 }
@@ -114,7 +114,7 @@ void DebugLogWindow::keyPressEvent(QKeyEvent *event)
 {
     // "Close" is the cancel button.
     if (event->key() == Qt::Key_Escape) {
-        Button2Click();
+        button2Click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -16,23 +16,23 @@ public:
     ~DebugLogWindow() override;
 
     // Appends text as a new line, unchanged.
-    void AddLogLine(const QByteArray &text);
-    void AddLogLine(const QString &text);
+    void addLogLine(const QByteArray &text);
+    void addLogLine(const QString &text);
     // The whole log, line by line.
-    QStringList Lines() const;
+    QStringList lines() const;
 
     QPlainTextEdit *memoLog = nullptr;
-    QPushButton *Button1 = nullptr; // "Clear Log"
-    QPushButton *Button2 = nullptr; // "Close"
+    QPushButton *button1 = nullptr; // "Clear Log"
+    QPushButton *button2 = nullptr; // "Close"
     QCheckBox *chkStayOnTop = nullptr;
 
-    void Button1Click();
-    void Button2Click();
+    void button1Click();
+    void button2Click();
     void chkStayOnTopClick();
 
     // Placement as the settings file keeps it.
-    void ReadPlacement();
-    void WritePlacement();
+    void readPlacement();
+    void writePlacement();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -2,14 +2,15 @@
 
 #include "DebugLogWindow.h"
 #include "DeviceRows.h"
+#include "InstrumentLink.h"
+#include "LoginDialog.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
-#include "InstrumentLink.h"
 #include "NetworkConfigDialog.h"
-#include "LoginDialog.h"
 #include "Program.h"
 #include "Wait.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGroupBox>
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QSlider>
-#include <QComboBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -67,8 +67,8 @@ QPixmap makeBubble(QColor base)
 const QList<QPixmap> &imgBubbles()
 {
     static const QList<QPixmap> images = {
-        makeBubble(QColor(215, 30, 30)),  makeBubble(QColor(240, 200, 0)),
-        makeBubble(QColor(40, 170, 40)),  makeBubble(QColor(40, 90, 220)),
+        makeBubble(QColor(215, 30, 30)),   makeBubble(QColor(240, 200, 0)),
+        makeBubble(QColor(40, 170, 40)),   makeBubble(QColor(40, 90, 220)),
         makeBubble(QColor(150, 150, 150)),
     };
     return images;
@@ -91,58 +91,58 @@ public:
                const QModelIndex &index) const override
     {
         const QRect r = option.rect;
-        const InstrumentLink *finder = frmMain ? frmMain->NetFinder : nullptr;
+        const InstrumentLink *finder = frmMain ? frmMain->netFinder : nullptr;
         const bool selected = option.state & QStyle::State_Selected;
         p->save();
         p->fillRect(r, selected ? QColor(0, 0, 128) : Qt::white);
         p->fillRect(r.adjusted(5, 5, -5, -5), Qt::white);
         // Only rows that stand for an entry of the table are read.
-        if (!finder || index.row() >= static_cast<int>(finder->Replies.size())) {
+        if (!finder || index.row() >= static_cast<int>(finder->replies.size())) {
             p->restore();
             return;
         }
-        const InstrumentEntry &entry = finder->Replies[static_cast<size_t>(index.row())];
-        const int L = r.left(), T = r.top();
+        const InstrumentEntry &entry = finder->replies[static_cast<size_t>(index.row())];
+        const int l = r.left(), t = r.top();
         auto text = [p](int x, int y, const QString &s) {
             p->drawText(QRect(x, y, 2000, 200), Qt::AlignLeft | Qt::AlignTop, s);
         };
         p->setPen(Qt::black);
-        QFont font = NamedFont(QStringLiteral("Arial"), 13);
+        QFont font = namedFont(QStringLiteral("Arial"), 13);
         font.setBold(true);
         p->setFont(font);
-        text(L + 30, T + 8, DeviceRows::Title(entry));
+        text(l + 30, t + 8, DeviceRows::title(entry));
         font.setPointSize(10);
         p->setFont(font);
-        const bool extended = frmMain && frmMain->ExtendedInfo;
+        const bool extended = frmMain && frmMain->extendedInfo;
         if (extended) {
             const int row = index.row();
             // The labels end where their values begin, whatever the width of the font.
             auto label = [p](int rightEdge, int y, const QString &s) {
                 p->drawText(QRect(rightEdge - 400, y, 400, 200), Qt::AlignRight | Qt::AlignTop, s);
             };
-            if (entry.SerialNumber != 0)
-                label(L + 126, T + 30, QStringLiteral("Serial Number:"));
-            label(L + 126, T + 46, QStringLiteral("MAC Address:"));
-            label(L + 126, T + 62, QStringLiteral("Telnet Port:"));
-            label(L + 381, T + 30, QStringLiteral("IP Address:"));
-            label(L + 381, T + 46, QStringLiteral("SUB Net Mask:"));
-            label(L + 381, T + 62, QStringLiteral("Gateway:"));
+            if (entry.serialNumber != 0)
+                label(l + 126, t + 30, QStringLiteral("Serial Number:"));
+            label(l + 126, t + 46, QStringLiteral("MAC Address:"));
+            label(l + 126, t + 62, QStringLiteral("Telnet Port:"));
+            label(l + 381, t + 30, QStringLiteral("IP Address:"));
+            label(l + 381, t + 46, QStringLiteral("SUB Net Mask:"));
+            label(l + 381, t + 62, QStringLiteral("Gateway:"));
             font.setBold(false);
             p->setFont(font);
-            if (entry.SerialNumber != 0)
-                text(L + 130, T + 30, QString::number(entry.SerialNumber));
-            text(L + 129, T + 46, finder->GetMACAddress(row));
-            text(L + 129, T + 62, QString::number(finder->GetTelnetPort(row)));
-            text(L + 385, T + 30, finder->GetIPAddress(row));
-            text(L + 385, T + 46, finder->GetSubnetMask(row));
-            text(L + 385, T + 62, finder->GetGateway(row));
+            if (entry.serialNumber != 0)
+                text(l + 130, t + 30, QString::number(entry.serialNumber));
+            text(l + 129, t + 46, finder->getMacAddress(row));
+            text(l + 129, t + 62, QString::number(finder->getTelnetPort(row)));
+            text(l + 385, t + 30, finder->getIpAddress(row));
+            text(l + 385, t + 46, finder->getSubnetMask(row));
+            text(l + 385, t + 62, finder->getGateway(row));
         }
-        p->drawPixmap(L + 9, T + 9, imgBubbles().at(DeviceRows::BubbleFor(entry.State)));
+        p->drawPixmap(l + 9, t + 9, imgBubbles().at(DeviceRows::bubbleFor(entry.state)));
         font.setBold(true);
         font.setItalic(true);
         p->setFont(font);
         p->setPen(QColor(128, 128, 128));
-        text(L + 30, T + (extended ? 78 : 28), DeviceRows::StateText(entry.State));
+        text(l + 30, t + (extended ? 78 : 28), DeviceRows::stateText(entry.state));
         p->restore();
     }
 };
@@ -153,16 +153,16 @@ InstrumentListDialog::InstrumentListDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Instruments on the network."));
-    setFont(FormFont());
+    setFont(formFont());
     setFixedSize(553, 450);
 
     btnOK = new QPushButton(QStringLiteral("Close"), this);
     btnOK->setGeometry(216, 418, 129, 25);
     btnOK->setDefault(true);
-    GroupBox2 = new QGroupBox(
+    groupBox2 = new QGroupBox(
         QStringLiteral("Please select a Instrument from the list and press connect."), this);
-    GroupBox2->setGeometry(8, 8, 529, 404);
-    gridDevices = new QTableWidget(1, 1, GroupBox2);
+    groupBox2->setGeometry(8, 8, 529, 404);
+    gridDevices = new QTableWidget(1, 1, groupBox2);
     gridDevices->setGeometry(8, 16, 513, 348);
     gridDevices->horizontalHeader()->hide();
     gridDevices->verticalHeader()->hide();
@@ -178,11 +178,11 @@ InstrumentListDialog::InstrumentListDialog(QWidget *parent)
     gridDevices->setShowGrid(true);
     gridDevices->setItemDelegate(new DeviceRowDelegate(gridDevices));
     gridDevices->setCurrentCell(0, 0);
-    btnConnect = new QPushButton(QStringLiteral("Connect"), GroupBox2);
+    btnConnect = new QPushButton(QStringLiteral("Connect"), groupBox2);
     btnConnect->setGeometry(392, 371, 129, 25);
-    btnConfig = new QPushButton(QStringLiteral("Instrument Configuration"), GroupBox2);
+    btnConfig = new QPushButton(QStringLiteral("Instrument Configuration"), groupBox2);
     btnConfig->setGeometry(144, 371, 129, 25);
-    btnEthScan = new QPushButton(QStringLiteral("Refresh Instrument List"), GroupBox2);
+    btnEthScan = new QPushButton(QStringLiteral("Refresh Instrument List"), groupBox2);
     btnEthScan->setGeometry(8, 371, 129, 25);
     pnlConnect = new QLabel(QStringLiteral("Connecting..."), this);
     pnlConnect->setGeometry(72, 176, 401, 33);
@@ -192,7 +192,7 @@ InstrumentListDialog::InstrumentListDialog(QWidget *parent)
     pnlConnect->hide();
 
     for (QPushButton *b : {btnEthScan, btnConfig, btnConnect, btnOK})
-        FitText(b);
+        fitText(b);
     setTabOrder(btnOK, gridDevices);
     setTabOrder(gridDevices, btnConnect);
     setTabOrder(btnConnect, btnConfig);
@@ -208,49 +208,49 @@ InstrumentListDialog::InstrumentListDialog(QWidget *parent)
 
 InstrumentLink *InstrumentListDialog::finder() const
 {
-    return frmMain ? frmMain->NetFinder : nullptr;
+    return frmMain ? frmMain->netFinder : nullptr;
 }
 
-int InstrumentListDialog::CurrentRow() const
+int InstrumentListDialog::currentRow() const
 {
     return qMax(0, gridDevices->currentRow());
 }
 
-void InstrumentListDialog::SyncRows()
+void InstrumentListDialog::syncRows()
 {
-    const int rows = qMax(1, static_cast<int>(finder()->Replies.size()));
+    const int rows = qMax(1, static_cast<int>(finder()->replies.size()));
     if (gridDevices->rowCount() != rows)
         gridDevices->setRowCount(rows);
     if (gridDevices->currentRow() < 0)
         gridDevices->setCurrentCell(0, 0);
     gridDevices->viewport()->update();
-    UpdateConnectButton();
+    updateConnectButton();
 }
 
-void InstrumentListDialog::UpdateConnectButton()
+void InstrumentListDialog::updateConnectButton()
 {
-    btnConnect->setEnabled(DeviceRows::ConnectEnabled(finder()->Replies, finder()->Selected));
+    btnConnect->setEnabled(DeviceRows::connectEnabled(finder()->replies, finder()->selected));
 }
 
 void InstrumentListDialog::gridDevicesSelectCell(int)
 {
     // The rule looks at the instrument in use, not at the row just picked; an empty table
     // leaves the button enabled here, and a click then does nothing.
-    if (finder()->Replies.empty())
+    if (finder()->replies.empty())
         btnConnect->setEnabled(true);
     else
-        UpdateConnectButton();
+        updateConnectButton();
 }
 
 void InstrumentListDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    formShow();
 }
 
-void InstrumentListDialog::FormShow()
+void InstrumentListDialog::formShow()
 {
-    GUI(finder()->IsConnected());
+    gui(finder()->isConnected());
 }
 
 void InstrumentListDialog::btnOKClick()
@@ -258,45 +258,45 @@ void InstrumentListDialog::btnOKClick()
     hide();
 }
 
-void InstrumentListDialog::GUI(bool connected)
+void InstrumentListDialog::gui(bool connected)
 {
     pnlConnect->hide();
-    const int height = frmMain->ExtendedInfo ? 100 : 50;
+    const int height = frmMain->extendedInfo ? 100 : 50;
     gridDevices->verticalHeader()->setDefaultSectionSize(height);
     for (int row = 0; row < gridDevices->rowCount(); ++row)
         gridDevices->setRowHeight(row, height);
     gridDevices->setEnabled(!connected);
-    SyncRows();
+    syncRows();
     gridDevices->viewport()->repaint();
-    btnConfig->setEnabled(frmMain->ReadOnly ? false : !connected);
+    btnConfig->setEnabled(frmMain->readOnly ? false : !connected);
     frmMain->mnuDisconnect->setEnabled(connected);
     btnEthScan->setEnabled(!connected);
-    if (finder()->Replies.empty())
+    if (finder()->replies.empty())
         btnConfig->setEnabled(false);
 }
 
 void InstrumentListDialog::btnEthScanClick()
 {
     btnEthScan->setEnabled(false);
-    const bool searched = finder()->Search();
-    SyncRows();
-    GUI(finder()->IsConnected());
+    const bool searched = finder()->search();
+    syncRows();
+    gui(finder()->isConnected());
     if (!searched)
-        MessageBox::show(MessageBox::Kind::Error, kTitle, finder()->SocketError());
+        MessageBox::show(MessageBox::Kind::Error, kTitle, finder()->socketError());
 }
 
 void InstrumentListDialog::btnConfigClick()
 {
-    if (finder()->Replies.empty())
+    if (finder()->replies.empty())
         return;
     frmEthConfig->exec();
 }
 
 void InstrumentListDialog::btnConnectClick()
 {
-    if (finder()->Replies.empty())
+    if (finder()->replies.empty())
         return;
-    if (finder()->IsConnected())
+    if (finder()->isConnected())
         userDisconnect();
     else
         userConnect();
@@ -304,8 +304,8 @@ void InstrumentListDialog::btnConnectClick()
 
 void InstrumentListDialog::resetLink()
 {
-    finder()->SetupComponents(false);
-    finder()->SetupComponents(true);
+    finder()->setupComponents(false);
+    finder()->setupComponents(true);
 }
 
 void InstrumentListDialog::socketReset()
@@ -313,16 +313,16 @@ void InstrumentListDialog::socketReset()
     MessageBox::show(MessageBox::Kind::Information, kTitle,
                      QStringLiteral("The socket was reset.\r\rPlease re-connect."));
     resetLink();
-    ConnectionChanged(false);
+    connectionChanged(false);
     frmMain->pnlFile->clear();
 }
 
 void InstrumentListDialog::userDisconnect()
 {
-    frmDebug->AddLogLine(QStringLiteral("User disconnect. ") + nowText());
-    finder()->CloseTelnet();
-    ConnectionChanged(false);
-    frmMain->ShowControls(false);
+    frmDebug->addLogLine(QStringLiteral("User disconnect. ") + nowText());
+    finder()->closeTelnet();
+    connectionChanged(false);
+    frmMain->showControls(false);
     resetLink();
     frmMain->pnlFile->clear();
 }
@@ -330,44 +330,44 @@ void InstrumentListDialog::userDisconnect()
 void InstrumentListDialog::userConnect()
 {
     InstrumentLink *nf = finder();
-    frmDebug->AddLogLine(QStringLiteral("User connect. ") + nowText());
+    frmDebug->addLogLine(QStringLiteral("User connect. ") + nowText());
     frmMain->pnlFile->setText(QStringLiteral("Connecting..."));
     btnConnect->setEnabled(false);
     btnConfig->setEnabled(false);
     btnEthScan->setEnabled(false);
     pnlConnect->show();
     pnlConnect->raise();
-    nf->Selected = CurrentRow();
+    nf->selected = currentRow();
     // The table may have been refilled while the dialog was up; an index past its end is
     // never used.
-    if (frmEthPass->Execute() != 1 || nf->Selected >= static_cast<int>(nf->Replies.size())) {
+    if (frmEthPass->execute() != 1 || nf->selected >= static_cast<int>(nf->replies.size())) {
         frmMain->pnlFile->clear();
         pnlConnect->hide();
-        GUI(nf->IsConnected());
+        gui(nf->isConnected());
         return;
     }
-    InstrumentEntry &entry = nf->Replies[static_cast<size_t>(nf->Selected)];
-    entry.UserName = Discovery::CutLogin(frmEthPass->editName->text().toLatin1());
-    entry.Password = Discovery::CutLogin(frmEthPass->editPass->text().toLatin1());
+    InstrumentEntry &entry = nf->replies[static_cast<size_t>(nf->selected)];
+    entry.userName = Discovery::cutLogin(frmEthPass->editName->text().toLatin1());
+    entry.password = Discovery::cutLogin(frmEthPass->editPass->text().toLatin1());
 
-    nf->StampTx();
+    nf->stampTx();
     QString error;
-    if (!nf->OpenTelnet(&error)) {
+    if (!nf->openTelnet(&error)) {
         socketReset();
         return;
     }
-    nf->WaitForLogin();
-    nf->LoginDone = true;
+    nf->waitForLogin();
+    nf->loginDone = true;
     QByteArray unused;
-    nf->Transmit("\r\r\r\n\n\n", unused, false);
+    nf->transmit("\r\r\r\n\n\n", unused, false);
     QCoreApplication::processEvents();
-    GUI(nf->IsConnected());
-    if (nf->IsConnected())
+    gui(nf->isConnected());
+    if (nf->isConnected())
         finishConnect();
     else {
         MessageBox::show(MessageBox::Kind::Error, kTitle,
                          QStringLiteral("Incorrect username or password."));
-        ConnectionChanged(false);
+        connectionChanged(false);
     }
     frmMain->pnlFile->clear();
 }
@@ -375,25 +375,25 @@ void InstrumentListDialog::userConnect()
 void InstrumentListDialog::finishConnect()
 {
     InstrumentLink *nf = finder();
-    if (nf->Selected < static_cast<int>(nf->Replies.size()))
-        nf->Replies[static_cast<size_t>(nf->Selected)].State = 2;
-    ConnectionChanged(true);
-    if (nf->IsConnected()) {
+    if (nf->selected < static_cast<int>(nf->replies.size()))
+        nf->replies[static_cast<size_t>(nf->selected)].state = 2;
+    connectionChanged(true);
+    if (nf->isConnected()) {
         MessageBox::show(MessageBox::Kind::Information, kTitle, QStringLiteral("Connected."));
-        const QString name = nf->Selected < static_cast<int>(nf->Replies.size())
-            ? nf->GetName(nf->Selected)
+        const QString name = nf->selected < static_cast<int>(nf->replies.size())
+            ? nf->getName(nf->selected)
             : QString();
         frmMain->setWindowTitle(QStringLiteral("Zentrol (Beta Release) - Connected to ") + name);
-        frmMain->ShowControls(true);
+        frmMain->showControls(true);
     } else {
         resetLink();
         MessageBox::show(MessageBox::Kind::Warning, kTitle,
                          QStringLiteral("Could not connect.\r\rPlease try again."));
     }
-    nf->ClearAnswer();
+    nf->clearAnswer();
 }
 
-void InstrumentListDialog::ConnectionChanged(bool connected)
+void InstrumentListDialog::connectionChanged(bool connected)
 {
     if (connected)
         readBack();
@@ -410,20 +410,20 @@ void InstrumentListDialog::resetToDisconnected()
 {
     InstrumentLink *nf = finder();
     pnlConnect->hide();
-    if (nf->IsConnected())
-        nf->CloseTelnet();
+    if (nf->isConnected())
+        nf->closeTelnet();
     btnConnect->setText(QStringLiteral("Connect"));
     frmMain->setWindowTitle(QStringLiteral("Zentrol (Beta Release)"));
-    if (!nf->Replies.empty() && nf->Selected >= 0
-        && nf->Selected < static_cast<int>(nf->Replies.size()))
-        nf->Replies[static_cast<size_t>(nf->Selected)].State = 1;
-    GUI(false);
+    if (!nf->replies.empty() && nf->selected >= 0
+        && nf->selected < static_cast<int>(nf->replies.size()))
+        nf->replies[static_cast<size_t>(nf->selected)].state = 1;
+    gui(false);
 }
 
 void InstrumentListDialog::readBack()
 {
     pnlConnect->hide();
-    frmMain->ShowControls(false);
+    frmMain->showControls(false);
     QProgressBar *progress = frmMain->progressMain;
     progress->setRange(0, 16);
     progress->setValue(0);
@@ -432,13 +432,13 @@ void InstrumentListDialog::readBack()
     for (QMenu *m : {frmMain->mnuFile, frmMain->mnuTools, frmMain->mnuHelp})
         m->menuAction()->setEnabled(false);
     hide();
-    ReadBackStages(*finder(), *frmMain, [progress] { progress->setValue(progress->value() + 1); });
+    readBackStages(*finder(), *frmMain, [progress] { progress->setValue(progress->value() + 1); });
 }
 
-void ReadBackStages(InstrumentLink &nf, MainWindow &main, const std::function<void()> &step)
+void readBackStages(InstrumentLink &nf, MainWindow &main, const std::function<void()> &step)
 {
     QByteArray answer;
-    auto ask = [&](const QByteArray &command) { return nf.Transmit(command, answer, true); };
+    auto ask = [&](const QByteArray &command) { return nf.transmit(command, answer, true); };
     auto askContrast = [&] {
         bool isInt = false;
         if (ask("DISP:CONT?\n")) {
@@ -455,7 +455,7 @@ void ReadBackStages(InstrumentLink &nf, MainWindow &main, const std::function<vo
     askContrast();
     step(); // 4
     if (ask("INP:GENL:INP?\n"))
-        main.cboGenlock->setCurrentIndex(MainWindow::IndexOfText(
+        main.cboGenlock->setCurrentIndex(MainWindow::indexOfText(
             answer, {"A", "B", "A_B", "SDI", "INTERNAL", "GPS", "Internal2"}));
     step(); // 5
     main.cboPreset->clear();
@@ -469,7 +469,7 @@ void ReadBackStages(InstrumentLink &nf, MainWindow &main, const std::function<vo
     step(); // 12
     for (int i = 0; i < 2; ++i) {
         if (ask("*IDN?\n"))
-            MainWindow::ParseIdentity(answer, main.instrumentInfo);
+            MainWindow::parseIdentity(answer, main.instrumentInfo);
         step(); // 13, 14
     }
     if (ask("SYST:PRES?\n")) {
@@ -479,14 +479,14 @@ void ReadBackStages(InstrumentLink &nf, MainWindow &main, const std::function<vo
             main.cboPreset->setCurrentIndex(p - 1);
     }
     step(); // 15
-    nf.Transmit("\r\r\r", answer, false);
-    if (nf.ModuleCommandMode(true) == MODULE_MODE_OK) {
+    nf.transmit("\r\r\r", answer, false);
+    if (nf.moduleCommandMode(true) == MODULE_MODE_OK) {
         ask("STATUS\r");
-        MainWindow::ParseModuleStatus("RX: " + answer + " ", main.instrumentInfo);
+        MainWindow::parseModuleStatus("RX: " + answer + " ", main.instrumentInfo);
         ask("GPSSTATUS\r");
     }
     step(); // 16
-    nf.ModuleCommandMode(false);
-    nf.Transmit("\r\r\r", answer, false);
+    nf.moduleCommandMode(false);
+    nf.transmit("\r\r\r", answer, false);
     step(); // 17
 }

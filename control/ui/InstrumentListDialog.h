@@ -18,23 +18,23 @@ class InstrumentListDialog : public QDialog
 public:
     explicit InstrumentListDialog(QWidget *parent = nullptr);
 
-    void GUI(bool connected);
-    void ConnectionChanged(bool connected);
+    void gui(bool connected);
+    void connectionChanged(bool connected);
 
-    void FormShow();
+    void formShow();
     void btnEthScanClick();
     void btnConfigClick();
     void btnConnectClick();
     void btnOKClick();
     void gridDevicesSelectCell(int row);
     // Applies the Connect-button rule to the entry at Selected.
-    void UpdateConnectButton();
+    void updateConnectButton();
     // The grid's current row (the instrument the user picked), -1 when none.
-    int CurrentRow() const;
+    int currentRow() const;
     // Makes the grid's row count follow the instrument table.
-    void SyncRows();
+    void syncRows();
 
-    QGroupBox *GroupBox2 = nullptr;
+    QGroupBox *groupBox2 = nullptr;
     QTableWidget *gridDevices = nullptr;
     QPushButton *btnEthScan = nullptr;
     QPushButton *btnConfig = nullptr;
@@ -58,6 +58,6 @@ private:
 
 // The state read-back after a login: the fixed sequence of queries and what their answers do
 // to the main window. step() is called after each of the 17 stages.
-void ReadBackStages(InstrumentLink &nf, MainWindow &main, const std::function<void()> &step);
+void readBackStages(InstrumentLink &nf, MainWindow &main, const std::function<void()> &step);
 
 extern InstrumentListDialog *frmEthDevices;

@@ -14,27 +14,27 @@ LoginDialog::LoginDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Login..."));
-    setFont(FormFont());
+    setFont(formFont());
     setFixedSize(347, 136);
 
-    auto *GroupBox1 = new QGroupBox(QStringLiteral("Login."), this);
-    GroupBox1->setGeometry(8, 8, 329, 89);
-    auto *Label1 = new QLabel(QStringLiteral("User Name.:"), GroupBox1);
-    Label1->setGeometry(17 - 20, 20, 59 + 20, 13);
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *Label2 = new QLabel(QStringLiteral("Password.:"), GroupBox1);
-    Label2->setGeometry(24 - 20, 44, 52 + 20, 13);
-    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    editName = new QLineEdit(GroupBox1);
+    auto *groupBox1 = new QGroupBox(QStringLiteral("Login."), this);
+    groupBox1->setGeometry(8, 8, 329, 89);
+    auto *label1 = new QLabel(QStringLiteral("User Name.:"), groupBox1);
+    label1->setGeometry(17 - 20, 20, 59 + 20, 13);
+    label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *label2 = new QLabel(QStringLiteral("Password.:"), groupBox1);
+    label2->setGeometry(24 - 20, 44, 52 + 20, 13);
+    label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    editName = new QLineEdit(groupBox1);
     editName->setGeometry(80, 16, 241, 21);
-    editPass = new QLineEdit(GroupBox1);
+    editPass = new QLineEdit(groupBox1);
     editPass->setGeometry(80, 40, 241, 21);
     editPass->setEchoMode(QLineEdit::Password);
-    chkRember = new QCheckBox(QStringLiteral("Remember Login."), GroupBox1);
+    chkRember = new QCheckBox(QStringLiteral("Remember Login."), groupBox1);
     chkRember->setGeometry(80, 64, 241, 17);
     chkRember->setChecked(true);
-    Label1->setBuddy(editName);
-    Label2->setBuddy(editPass);
+    label1->setBuddy(editName);
+    label2->setBuddy(editPass);
 
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setGeometry(80, 104, 75, 25);
@@ -53,28 +53,28 @@ LoginDialog::LoginDialog(QWidget *parent)
     setTabOrder(btnOK, btnCancel);
 }
 
-int LoginDialog::Execute()
+int LoginDialog::execute()
 {
     exec();
-    return Tag;
+    return tag;
 }
 
 void LoginDialog::btnOKClick()
 {
-    Tag = 1;
+    tag = 1;
     accept();
 }
 
 void LoginDialog::btnCancelClick()
 {
-    Tag = 0;
+    tag = 0;
     QDialog::reject();
 }
 
 void LoginDialog::reject()
 {
     // Esc, or a close by the window system: never taken for OK.
-    Tag = 0;
+    tag = 0;
     QDialog::reject();
 }
 

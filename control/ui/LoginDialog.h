@@ -14,9 +14,9 @@ public:
     explicit LoginDialog(QWidget *parent = nullptr);
 
     // 1 after OK, 0 after Cancel (and after any other way of closing).
-    int Tag = 0;
+    int tag = 0;
     // Shows the dialog modally; returns Tag.
-    int Execute();
+    int execute();
 
     QLineEdit *editName = nullptr;
     QLineEdit *editPass = nullptr;

@@ -3,9 +3,9 @@
 #include "AboutDialog.h"
 #include "DebugLogWindow.h"
 #include "FileVersion.h"
-#include "MessageBox.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
+#include "MessageBox.h"
 #include "OptionsDialog.h"
 #include "Program.h"
 #include "RemoteControlServer.h"
@@ -30,23 +30,22 @@ constexpr int DesignHeight = 255;
 const QStringList kGenlockItems = {"A", "B", "A_B", "SDI", "Internal", "GPS", "Internal2"};
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     // FormCreate
-    setFont(FormFont());
-    CmdLineWnd = new RemoteControlServer(this);
+    setFont(formFont());
+    cmdLineWnd = new RemoteControlServer(this);
     QString error;
-    if (!CmdLineWnd->Start(&error))
+    if (!cmdLineWnd->start(&error))
         m_startError = error;
     setWindowTitle(QStringLiteral("Zentrol (Beta Release)"));
     buildControls();
     buildMenu();
     mnuDisconnect->setEnabled(false);
-    NetFinder = new InstrumentLink(this);
-    if (!NetFinder->SocketError().isEmpty())
-        m_startError = m_startError.isEmpty() ? NetFinder->SocketError()
-                                              : m_startError + "\r" + NetFinder->SocketError();
+    netFinder = new InstrumentLink(this);
+    if (!netFinder->socketError().isEmpty())
+        m_startError = m_startError.isEmpty() ? netFinder->socketError()
+                                              : m_startError + "\r" + netFinder->socketError();
     setMinimumSize(DesignWidth, DesignHeight);
     resize(DesignWidth, DesignHeight);
 }
@@ -54,10 +53,10 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     // FormDestroy: the link first, then the remote-control interface.
-    delete NetFinder;
-    NetFinder = nullptr;
-    delete CmdLineWnd;
-    CmdLineWnd = nullptr;
+    delete netFinder;
+    netFinder = nullptr;
+    delete cmdLineWnd;
+    cmdLineWnd = nullptr;
 }
 
 void MainWindow::buildControls()
@@ -90,9 +89,9 @@ void MainWindow::buildControls()
     connect(cboPreset, &QComboBox::activated, this, &MainWindow::cboPresetChange);
 
     grpLocalLockout = group("Local Lockout.", 544, 64, 121, 49);
-    Button1 = new QPushButton(QStringLiteral("Toggle"), grpLocalLockout);
-    Button1->setGeometry(8, 16, 105, 25);
-    connect(Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
+    button1 = new QPushButton(QStringLiteral("Toggle"), grpLocalLockout);
+    button1->setGeometry(8, 16, 105, 25);
+    connect(button1, &QPushButton::clicked, this, &MainWindow::button1Click);
 
     grpCommand = group("Command.", 8, 120, 657, 49);
     editCMD = new QLineEdit(QStringLiteral("*IDN?"), grpCommand);
@@ -120,12 +119,13 @@ void MainWindow::buildMenu()
     mnuFile = menuBar()->addMenu(QStringLiteral("File"));
     mnuNetFinder = mnuFile->addAction(QStringLiteral("NetFinder (Connect)..."), this,
                                       &MainWindow::mnuNetFinderClick);
-    mnuDisconnect = mnuFile->addAction(QStringLiteral("Disconnect"), this,
-                                       &MainWindow::mnuDisconnectClick);
+    mnuDisconnect
+        = mnuFile->addAction(QStringLiteral("Disconnect"), this, &MainWindow::mnuDisconnectClick);
     mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(QStringLiteral("Exit"), this, &MainWindow::mnuExitClick);
     mnuTools = menuBar()->addMenu(QStringLiteral("Tools"));
-    mnuOptions = mnuTools->addAction(QStringLiteral("Options..."), this, &MainWindow::mnuOptionsClick);
+    mnuOptions
+        = mnuTools->addAction(QStringLiteral("Options..."), this, &MainWindow::mnuOptionsClick);
     mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
     mnuAbout = mnuHelp->addAction(QStringLiteral("About..."), this, &MainWindow::mnuAboutClick);
     mnuHelp->addSeparator();
@@ -147,10 +147,10 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     editCMD->resize(529 + dw, 21);
     btnSend->move(544 + dw, 16);
     pnlStatus->setGeometry(0, client->height() - 24, client->width(), 24);
-    FormCanResize();
+    formCanResize();
 }
 
-void MainWindow::FormCanResize()
+void MainWindow::formCanResize()
 {
     const int w = (pnlStatus->width() - 20) / 2;
     pnlFile->setGeometry(8, 2, w, 20);
@@ -165,8 +165,8 @@ void MainWindow::showEvent(QShowEvent *event)
         return;
     m_shownOnce = true;
     // FormShow
-    LoadSettings();
-    ParseIdentity("Unknown.,Unknown.,Unknown.,Unknown.", instrumentInfo);
+    loadSettings();
+    parseIdentity("Unknown.,Unknown.,Unknown.,Unknown.", instrumentInfo);
     if (!m_startError.isEmpty()) {
         const QString error = m_startError;
         QTimer::singleShot(0, this, [error] {
@@ -177,40 +177,40 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    SaveSettings();
+    saveSettings();
     QMainWindow::closeEvent(event);
     // Closing the main window ends the program, secondary windows included.
     if (frmDebug)
         frmDebug->hide();
 }
 
-void MainWindow::ShowControls(bool visible)
+void MainWindow::showControls(bool visible)
 {
     for (QGroupBox *g : {grpLCD, grpGenlock, grpPreset, grpLocalLockout, grpCommand})
         g->setVisible(visible);
 }
 
-bool MainWindow::ParseIdentity(const QByteArray &S, InstrumentInfo &R)
+bool MainWindow::parseIdentity(const QByteArray &s, InstrumentInfo &r)
 {
-    return ::ParseIdentity(S, R);
+    return ::parseIdentity(s, r);
 }
 
-bool MainWindow::ParseModuleStatus(const QByteArray &S, InstrumentInfo &R)
+bool MainWindow::parseModuleStatus(const QByteArray &s, InstrumentInfo &r)
 {
-    return ::ParseModuleStatus(S, R);
+    return ::parseModuleStatus(s, r);
 }
 
-int MainWindow::IndexOfText(const QByteArray &text, const QList<QByteArray> &list)
+int MainWindow::indexOfText(const QByteArray &text, const QList<QByteArray> &list)
 {
-    return ::IndexOfText(text, list);
+    return ::indexOfText(text, list);
 }
 
-QByteArray MainWindow::KeepChars(const QByteArray &text, const QByteArray &set)
+QByteArray MainWindow::keepChars(const QByteArray &text, const QByteArray &set)
 {
-    return ::KeepChars(text, set);
+    return ::keepChars(text, set);
 }
 
-QString MainWindow::GetFmtFileVersion(const QString &format)
+QString MainWindow::getFmtFileVersion(const QString &format)
 {
     const FileVersion v = appFileVersion();
     if (!v.valid)
@@ -228,7 +228,7 @@ void MainWindow::mnuNetFinderClick()
 
 void MainWindow::mnuDisconnectClick()
 {
-    if (NetFinder->IsConnected())
+    if (netFinder->isConnected())
         frmEthDevices->btnConnectClick();
 }
 
@@ -256,26 +256,27 @@ void MainWindow::mnuDebugClick()
 void MainWindow::trackLCDChange()
 {
     QByteArray unused;
-    NetFinder->Transmit("DISP:CONT " + QByteArray::number(trackLCD->value()) + "\n", unused, false);
+    netFinder->transmit("DISP:CONT " + QByteArray::number(trackLCD->value()) + "\n", unused, false);
 }
 
 void MainWindow::cboGenlockChange()
 {
     QByteArray unused;
-    NetFinder->Transmit("INP:GENL:INP " + cboGenlock->currentText().toLatin1() + "\n", unused, false);
+    netFinder->transmit("INP:GENL:INP " + cboGenlock->currentText().toLatin1() + "\n", unused,
+                        false);
 }
 
 void MainWindow::cboPresetChange()
 {
     QByteArray unused;
-    NetFinder->Transmit("SYST:PRES:REC " + QByteArray::number(cboPreset->currentIndex() + 1) + "\n",
+    netFinder->transmit("SYST:PRES:REC " + QByteArray::number(cboPreset->currentIndex() + 1) + "\n",
                         unused, false);
 }
 
-void MainWindow::Button1Click()
+void MainWindow::button1Click()
 {
     QByteArray unused;
-    NetFinder->Transmit("\f", unused, false);
+    netFinder->transmit("\f", unused, false);
 }
 
 void MainWindow::btnSendClick()
@@ -283,7 +284,7 @@ void MainWindow::btnSendClick()
     const QByteArray text = editCMD->text().toLatin1();
     const bool query = text.contains('?');
     QByteArray answer;
-    if (NetFinder->Transmit(text + "\n", answer, query) && query)
+    if (netFinder->transmit(text + "\n", answer, query) && query)
         MessageBox::show(MessageBox::Kind::Information, QStringLiteral("Zentrol"),
                          QString::fromLatin1(answer));
 }

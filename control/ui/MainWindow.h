@@ -25,23 +25,23 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    InstrumentLink *NetFinder = nullptr;
+    InstrumentLink *netFinder = nullptr;
     InstrumentInfo instrumentInfo;
-    RemoteControlServer *CmdLineWnd = nullptr; // the remote-control interface
-    QByteArray CmdLineAnswer;             // the answer kept for the remote ATOM command
-    bool ExtendedInfo = true;
-    bool ReadOnly = false;
+    RemoteControlServer *cmdLineWnd = nullptr; // the remote-control interface
+    QByteArray cmdLineAnswer; // the answer kept for the remote ATOM command
+    bool extendedInfo = true;
+    bool readOnly = false;
 
-    void ShowControls(bool visible);
-    static bool ParseIdentity(const QByteArray &S, InstrumentInfo &R);
-    static bool ParseModuleStatus(const QByteArray &S, InstrumentInfo &R);
-    static int IndexOfText(const QByteArray &text, const QList<QByteArray> &list);
-    static QByteArray KeepChars(const QByteArray &text, const QByteArray &set);
+    void showControls(bool visible);
+    static bool parseIdentity(const QByteArray &s, InstrumentInfo &r);
+    static bool parseModuleStatus(const QByteArray &s, InstrumentInfo &r);
+    static int indexOfText(const QByteArray &text, const QList<QByteArray> &list);
+    static QByteArray keepChars(const QByteArray &text, const QByteArray &set);
     // The program's own version, formatted with "%d.%d.%d.%d" or "%d.%d"; empty without one.
-    static QString GetFmtFileVersion(const QString &format);
+    static QString getFmtFileVersion(const QString &format);
 
-    void LoadSettings();
-    void SaveSettings();
+    void loadSettings();
+    void saveSettings();
 
     // Menu and control handlers.
     void mnuNetFinderClick();
@@ -53,7 +53,7 @@ public:
     void trackLCDChange();
     void cboGenlockChange();
     void cboPresetChange();
-    void Button1Click();
+    void button1Click();
     void btnSendClick();
 
     // Controls other windows reach.
@@ -64,7 +64,7 @@ public:
     QGroupBox *grpPreset = nullptr;
     QComboBox *cboPreset = nullptr;
     QGroupBox *grpLocalLockout = nullptr;
-    QPushButton *Button1 = nullptr;
+    QPushButton *button1 = nullptr;
     QGroupBox *grpCommand = nullptr;
     QLineEdit *editCMD = nullptr;
     QPushButton *btnSend = nullptr;
@@ -90,7 +90,7 @@ protected:
 private:
     void buildControls();
     void buildMenu();
-    void FormCanResize();
+    void formCanResize();
     bool m_shownOnce = false;
     QString m_startError; // told once the window is up
 };

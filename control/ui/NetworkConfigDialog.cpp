@@ -1,11 +1,11 @@
 #include "NetworkConfigDialog.h"
 
 #include "ConfigProtocol.h"
-#include "MainWindow.h"
-#include "MessageBox.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
 #include "LoginDialog.h"
+#include "MainWindow.h"
+#include "MessageBox.h"
 #include "Wait.h"
 
 #include <QCheckBox>
@@ -55,14 +55,14 @@ NetworkConfigDialog::NetworkConfigDialog(QWidget *parent) : QDialog(parent)
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     buildControls();
     setFixedSize(320, 500);
-    m_rowSource = [] { return frmEthDevices ? frmEthDevices->CurrentRow() : -1; };
+    m_rowSource = [] { return frmEthDevices ? frmEthDevices->currentRow() : -1; };
     m_sender = [this](int index, const QByteArray &request, QString *error) {
         InstrumentLink *f = finder();
         if (!f) {
             *error = tr("The network link is not available.");
             return false;
         }
-        return f->SendConfiguration(index, request, error);
+        return f->sendConfiguration(index, request, error);
     };
 }
 
@@ -158,23 +158,23 @@ QGroupBox *NetworkConfigDialog::buildTelnet()
     return grpTelnet;
 }
 
-std::array<QLineEdit *, 12> NetworkConfigDialog::OctetBoxes() const
+std::array<QLineEdit *, 12> NetworkConfigDialog::octetBoxes() const
 {
     return {txtIP1,     txtIP2,     txtIP3, txtIP4, txtSubNet1, txtSubNet2,
             txtSubNet3, txtSubNet4, txtGW1, txtGW2, txtGW3,     txtGW4};
 }
 
-int NetworkConfigDialog::Execute()
+int NetworkConfigDialog::execute()
 {
     exec();
-    return Tag;
+    return tag;
 }
 
 InstrumentLink *NetworkConfigDialog::finder() const
 {
     if (m_finder)
         return m_finder;
-    return frmMain ? frmMain->NetFinder : nullptr;
+    return frmMain ? frmMain->netFinder : nullptr;
 }
 
 int NetworkConfigDialog::currentRow() const
@@ -186,9 +186,9 @@ const InstrumentEntry *NetworkConfigDialog::currentEntry() const
 {
     InstrumentLink *f = finder();
     const int row = currentRow();
-    if (!f || row < 0 || row >= static_cast<int>(f->Replies.size()))
+    if (!f || row < 0 || row >= static_cast<int>(f->replies.size()))
         return nullptr;
-    return &f->Replies[static_cast<size_t>(row)];
+    return &f->replies[static_cast<size_t>(row)];
 }
 
 void NetworkConfigDialog::watchFinder()
@@ -199,32 +199,33 @@ void NetworkConfigDialog::watchFinder()
     if (m_watched)
         disconnect(m_watched, nullptr, this, nullptr);
     m_watched = f;
-    connect(f, &InstrumentLink::ConfigurationAnswered, this, &NetworkConfigDialog::configurationAnswered);
+    connect(f, &InstrumentLink::configurationAnswered, this,
+            &NetworkConfigDialog::configurationAnswered);
     // The acknowledgement rule compares with the list's row; supply it if nobody has.
-    if (!f->HasSelectedRowSource())
-        f->SetSelectedRowSource(m_rowSource);
+    if (!f->hasSelectedRowSource())
+        f->setSelectedRowSource(m_rowSource);
 }
 
 void NetworkConfigDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    formShow();
 }
 
-void NetworkConfigDialog::FormShow()
+void NetworkConfigDialog::formShow()
 {
     watchFinder();
     const InstrumentEntry *entry = currentEntry();
     if (!entry)
         return;
-    Tag = -1;
+    tag = -1;
     m_closeRequested = false;
     btnOK->setEnabled(true);
     btnCancel->setEnabled(true);
-    txtName->setText(QString::fromLatin1(entry->Name));
-    const std::array<const std::array<uint8_t, 4> *, 3> quads {&entry->IP, &entry->SubnetMask,
-                                                               &entry->Gateway};
-    const auto boxes = OctetBoxes();
+    txtName->setText(QString::fromLatin1(entry->name));
+    const std::array<const std::array<uint8_t, 4> *, 3> quads {&entry->ip, &entry->subnetMask,
+                                                               &entry->gateway};
+    const auto boxes = octetBoxes();
     for (size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(QString::number((*quads[i / 4])[i % 4]));
     txtUser->clear();
@@ -232,16 +233,16 @@ void NetworkConfigDialog::FormShow()
     txtPass2->clear();
     chkDisablePass->setChecked(false);
     chkDisablePassClick();
-    lblMAC->setText(QStringLiteral("Device MAC address: ") + Discovery::MacText(entry->MAC));
-    chkDHCP->setChecked(entry->DHCP != 0);
+    lblMAC->setText(QStringLiteral("Device MAC address: ") + Discovery::macText(entry->mac));
+    chkDHCP->setChecked(entry->dhcp != 0);
     chkDHCPClick();
-    txtTelnetPort->setText(QString::number(entry->TelnetPort));
+    txtTelnetPort->setText(QString::number(entry->telnetPort));
 }
 
 void NetworkConfigDialog::chkDHCPClick()
 {
     const bool fixed = !chkDHCP->isChecked();
-    for (QLineEdit *box : OctetBoxes())
+    for (QLineEdit *box : octetBoxes())
         box->setEnabled(fixed);
     for (QLabel *label : {lblIP, lblSubNet, lblGW})
         label->setEnabled(fixed);
@@ -277,8 +278,8 @@ void NetworkConfigDialog::sendConfiguration()
         return; // nothing left to address: a search elsewhere emptied the table
     const int row = currentRow();
     Config::ConfigRequest request;
-    request.MAC = entry->MAC;
-    if (entry->State != 0 && !confirm(kTelnetActive))
+    request.mac = entry->mac;
+    if (entry->state != 0 && !confirm(kTelnetActive))
         return;
     if (!txtUser->text().isEmpty() && !confirm(kChangeUser))
         return;
@@ -286,37 +287,37 @@ void NetworkConfigDialog::sendConfiguration()
         MessageBox::show(MessageBox::Kind::Error, kTitle, kPasswordsDiffer);
         return;
     }
-    request.Id = f->NewConfigId();
-    request.Name = txtName->text().toLatin1();
-    request.User = txtUser->text().toLatin1();
-    request.Password = txtPass1->text().toLatin1();
-    request.DisablePassword = chkDisablePass->isChecked();
-    request.DHCP = chkDHCP->isChecked();
+    request.id = f->newConfigId();
+    request.name = txtName->text().toLatin1();
+    request.user = txtUser->text().toLatin1();
+    request.password = txtPass1->text().toLatin1();
+    request.disablePassword = chkDisablePass->isChecked();
+    request.dhcp = chkDHCP->isChecked();
 
     bool legal = true;
-    const auto boxes = OctetBoxes();
+    const auto boxes = octetBoxes();
     std::array<uint8_t *, 12> octets {};
     for (size_t i = 0; i < 4; ++i) {
-        octets[i] = &request.IP[i];
-        octets[4 + i] = &request.SubnetMask[i];
-        octets[8 + i] = &request.Gateway[i];
+        octets[i] = &request.ip[i];
+        octets[4 + i] = &request.subnetMask[i];
+        octets[8 + i] = &request.gateway[i];
     }
     // An octet out of 0..255 counts as illegal input like any other: it never reaches the wire.
     for (size_t i = 0; i < boxes.size(); ++i)
-        legal = Config::ParseOctet(boxes[i]->text(), *octets[i]) && legal;
-    legal = Config::ParsePort(txtTelnetPort->text(), request.TelnetPort) && legal;
+        legal = Config::parseOctet(boxes[i]->text(), *octets[i]) && legal;
+    legal = Config::parsePort(txtTelnetPort->text(), request.telnetPort) && legal;
     if (!legal) {
         MessageBox::show(MessageBox::Kind::Warning, kTitle, kIllegal);
         return;
     }
 
-    if (!frmEthPass || frmEthPass->Execute() != 1)
+    if (!frmEthPass || frmEthPass->execute() != 1)
         return;
-    request.LoginUser = frmEthPass->editName->text().toLatin1();
-    request.LoginPassword = frmEthPass->editPass->text().toLatin1();
+    request.loginUser = frmEthPass->editName->text().toLatin1();
+    request.loginPassword = frmEthPass->editPass->text().toLatin1();
 
     QString error;
-    if (!m_sender(row, Config::BuildRequest(request), &error)) {
+    if (!m_sender(row, Config::buildRequest(request), &error)) {
         MessageBox::show(
             MessageBox::Kind::Error, kTitle,
             QStringLiteral("The new network configuration could not be sent.\r%1").arg(error));
@@ -334,7 +335,7 @@ void NetworkConfigDialog::configurationAnswered(int result)
 {
     if (!isVisible())
         return;
-    Tag = result;
+    tag = result;
     if (m_inOK) {
         m_closeRequested = true;
         return;
@@ -345,18 +346,18 @@ void NetworkConfigDialog::configurationAnswered(int result)
 void NetworkConfigDialog::done(int r)
 {
     if (isVisible())
-        FormCloseQuery();
+        formCloseQuery();
     QDialog::done(r);
 }
 
-void NetworkConfigDialog::FormCloseQuery()
+void NetworkConfigDialog::formCloseQuery()
 {
     if (InstrumentLink *f = finder())
-        f->EndConfigurationWait();
-    const Config::ResultReport report = Config::ReportFor(Tag);
-    if (report.Show)
-        MessageBox::show(report.Kind, kTitle, report.Text);
-    if (Tag == Config::Accepted)
+        f->endConfigurationWait();
+    const Config::ResultReport report = Config::reportFor(tag);
+    if (report.show)
+        MessageBox::show(report.kind, kTitle, report.text);
+    if (tag == Config::Accepted)
         acceptedEffects();
 }
 
@@ -364,9 +365,9 @@ void NetworkConfigDialog::acceptedEffects()
 {
     // The instrument restarts its interface; the listed settings are no longer true.
     if (InstrumentLink *f = finder())
-        f->ClearReplies();
+        f->clearReplies();
     if (frmEthDevices) {
-        frmEthDevices->SyncRows();
+        frmEthDevices->syncRows();
         if (frmEthDevices->gridDevices)
             frmEthDevices->gridDevices->viewport()->update();
         if (frmEthDevices->btnConfig)

@@ -22,27 +22,27 @@ public:
     explicit NetworkConfigDialog(QWidget *parent = nullptr);
 
     // -1 while no answer has come, else the instrument's result code.
-    int Tag = -1;
+    int tag = -1;
 
     // Shows the dialog modally for the list's current row; returns Tag (-1: no answer came).
-    int Execute();
+    int execute();
 
-    void FormShow();
+    void formShow();
     void chkDHCPClick();
     void chkDisablePassClick();
     void btnOKClick();
     void btnCancelClick();
     // Runs for every close, whoever asks for it: reports Tag's result.
-    void FormCloseQuery();
+    void formCloseQuery();
 
     // Where the dialog finds the instrument table and the list's current row. By default the
     // main window's InstrumentLink and the instrument list's grid.
-    void SetFinder(InstrumentLink *finder) { m_finder = finder; }
-    void SetRowSource(std::function<int()> source) { m_rowSource = std::move(source); }
+    void setFinder(InstrumentLink *finder) { m_finder = finder; }
+    void setRowSource(std::function<int()> source) { m_rowSource = std::move(source); }
     // How a built request leaves (index of the entry, the bytes); by default through
     // InstrumentLink::SendConfiguration. False with the reason when it could not be sent.
     using Sender = std::function<bool(int index, const QByteArray &request, QString *error)>;
-    void SetSender(Sender sender) { m_sender = std::move(sender); }
+    void setSender(Sender sender) { m_sender = std::move(sender); }
 
     QGroupBox *grpIdentity = nullptr;
     QLineEdit *txtName = nullptr;
@@ -68,7 +68,7 @@ public:
     QPushButton *btnCancel = nullptr;
 
     // The twelve octet boxes in the order they are read: IP, mask, gateway, left to right.
-    std::array<QLineEdit *, 12> OctetBoxes() const;
+    std::array<QLineEdit *, 12> octetBoxes() const;
 
 public slots:
     void done(int r) override;

@@ -14,7 +14,7 @@ OptionsDialog *frmOptions = nullptr;
 OptionsDialog::OptionsDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Options."));
-    setFont(FormFont());
+    setFont(formFont());
     setFixedSize(385, 115);
 
     grpNetfinder = new QGroupBox(QStringLiteral("Netfinder."), this);
@@ -47,19 +47,19 @@ OptionsDialog::OptionsDialog(QWidget *parent) : QDialog(parent)
 void OptionsDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    formShow();
 }
 
-void OptionsDialog::FormShow()
+void OptionsDialog::formShow()
 {
-    chkNetfinderExtendedInfo->setChecked(frmMain->ExtendedInfo);
-    chkNetFinderReadOnly->setChecked(frmMain->ReadOnly);
+    chkNetfinderExtendedInfo->setChecked(frmMain->extendedInfo);
+    chkNetFinderReadOnly->setChecked(frmMain->readOnly);
 }
 
 void OptionsDialog::btnOKClick()
 {
-    frmMain->ExtendedInfo = chkNetfinderExtendedInfo->isChecked();
-    frmMain->ReadOnly = chkNetFinderReadOnly->isChecked();
+    frmMain->extendedInfo = chkNetfinderExtendedInfo->isChecked();
+    frmMain->readOnly = chkNetFinderReadOnly->isChecked();
     accept();
 }
 

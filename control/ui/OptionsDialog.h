@@ -20,7 +20,7 @@ public:
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 
-    void FormShow();
+    void formShow();
     void btnOKClick();
     void btnCancelClick();
 

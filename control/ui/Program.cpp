@@ -2,11 +2,11 @@
 
 #include "AboutDialog.h"
 #include "DebugLogWindow.h"
-#include "MainWindow.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
-#include "NetworkConfigDialog.h"
 #include "LoginDialog.h"
+#include "MainWindow.h"
+#include "NetworkConfigDialog.h"
 #include "OptionsDialog.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@
 #include <QFontMetrics>
 #include <QPushButton>
 
-void CreateProgram()
+void createProgram()
 {
     QApplication::setApplicationName(QStringLiteral("Zentrol"));
     frmMain = new MainWindow;
@@ -26,19 +26,20 @@ void CreateProgram()
     frmDebug = new DebugLogWindow(frmMain);
 
     // The link object reports to the windows that exist only now.
-    InstrumentLink *finder = frmMain->NetFinder;
-    QObject::connect(finder, &InstrumentLink::LogLine, frmDebug,
-                     [](const QByteArray &line) { frmDebug->AddLogLine(line); });
-    QObject::connect(finder, &InstrumentLink::SessionEnded, frmMain, [] {
+    InstrumentLink *finder = frmMain->netFinder;
+    QObject::connect(finder, &InstrumentLink::logLine, frmDebug,
+                     [](const QByteArray &line) { frmDebug->addLogLine(line); });
+    QObject::connect(finder, &InstrumentLink::sessionEnded, frmMain, [] {
         // However the line ended, the windows go back to the disconnected program.
-        frmEthDevices->ConnectionChanged(false);
-        frmMain->ShowControls(false);
+        frmEthDevices->connectionChanged(false);
+        frmMain->showControls(false);
     });
-    finder->SetSelectedRowSource([] { return frmEthDevices ? frmEthDevices->CurrentRow() : -1; });
-    QObject::connect(finder, &InstrumentLink::TableChanged, frmEthDevices, &InstrumentListDialog::SyncRows);
+    finder->setSelectedRowSource([] { return frmEthDevices ? frmEthDevices->currentRow() : -1; });
+    QObject::connect(finder, &InstrumentLink::tableChanged, frmEthDevices,
+                     &InstrumentListDialog::syncRows);
 }
 
-void DestroyProgram()
+void destroyProgram()
 {
     // The secondary windows are children of the main window and go with it.
     delete frmMain;
@@ -51,7 +52,7 @@ void DestroyProgram()
     frmDebug = nullptr;
 }
 
-QFont NamedFont(const QString &family, int pointSize, bool fixedPitch)
+QFont namedFont(const QString &family, int pointSize, bool fixedPitch)
 {
     QFont f;
     if (QFontDatabase::hasFamily(family))
@@ -63,12 +64,12 @@ QFont NamedFont(const QString &family, int pointSize, bool fixedPitch)
     return f;
 }
 
-QFont FormFont(int pointSize)
+QFont formFont(int pointSize)
 {
-    return NamedFont(QStringLiteral("MS Sans Serif"), pointSize);
+    return namedFont(QStringLiteral("MS Sans Serif"), pointSize);
 }
 
-void FitText(QPushButton *button)
+void fitText(QPushButton *button)
 {
     QFont f = button->font();
     const int room = button->width() - 8;

@@ -2,16 +2,16 @@
 
 // Program start: creates the seven windows in their order and shows the main window.
 // DestroyProgram() frees them in reverse order (settings are saved on the way).
-void CreateProgram();
-void DestroyProgram();
+void createProgram();
+void destroyProgram();
 
 #include <QFont>
 
 // The forms' font: "MS Sans Serif" where installed, else the system's UI font, at that size.
-QFont FormFont(int pointSize = 8);
+QFont formFont(int pointSize = 8);
 // A named font where installed, else the system's font of that kind, at that size.
-QFont NamedFont(const QString &family, int pointSize, bool fixedPitch = false);
+QFont namedFont(const QString &family, int pointSize, bool fixedPitch = false);
 
 class QPushButton;
 // Narrows a button's font until its caption fits, where the font is wider than the design's.
-void FitText(QPushButton *button);
+void fitText(QPushButton *button);

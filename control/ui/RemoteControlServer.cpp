@@ -1,8 +1,8 @@
 #include "RemoteControlServer.h"
 
-#include "MainWindow.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
+#include "MainWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,15 +26,15 @@ RemoteControlServer::~RemoteControlServer()
         m_server->close();
 }
 
-QString RemoteControlServer::SocketPath()
+QString RemoteControlServer::socketPath()
 {
-    return Remote::SocketPath(qgetenv("XDG_RUNTIME_DIR"), ::geteuid());
+    return Remote::socketPath(qgetenv("XDG_RUNTIME_DIR"), ::geteuid());
 }
 
-bool RemoteControlServer::Start(QString *error)
+bool RemoteControlServer::start(QString *error)
 {
-    const QString path = SocketPath();
-    const QString dir = Remote::SocketDirectory(qgetenv("XDG_RUNTIME_DIR"), ::geteuid());
+    const QString path = socketPath();
+    const QString dir = Remote::socketDirectory(qgetenv("XDG_RUNTIME_DIR"), ::geteuid());
     if (!prepareDirectory(dir, error) || !clearStaleSocket(path, error))
         return false;
     m_server = new QLocalServer(this);
@@ -64,7 +64,7 @@ bool RemoteControlServer::prepareDirectory(const QString &dir, QString *error) c
                          .arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    const QString why = Remote::CheckPrivateDirectory(Remote::ReadDirectoryFacts(dir), ::geteuid());
+    const QString why = Remote::checkPrivateDirectory(Remote::readDirectoryFacts(dir), ::geteuid());
     if (!why.isEmpty() && error)
         *error = tr("Remote control is not available: the directory %1 %2.").arg(dir, why);
     return why.isEmpty();
@@ -114,7 +114,7 @@ bool RemoteControlServer::peerIsOwnUser(QLocalSocket *socket) const
     const auto fd = static_cast<int>(socket->socketDescriptor());
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
         return false;
-    if (Remote::PeerAllowed(cred.uid, ::geteuid()))
+    if (Remote::peerAllowed(cred.uid, ::geteuid()))
         return true;
     qWarning("Zentrol: remote control refused a connection from uid %u", cred.uid);
     return false;
@@ -125,15 +125,15 @@ void RemoteControlServer::readClient(QLocalSocket *socket)
     const std::shared_ptr<Session> session = m_sessions.value(socket);
     if (!session)
         return;
-    session->Reader.Feed(socket->readAll());
+    session->reader.feed(socket->readAll());
     QByteArray text;
     for (;;) {
-        const auto status = session->Reader.Next(text);
+        const auto status = session->reader.next(text);
         if (status == Remote::RequestReader::Status::NeedMore)
             break;
         if (status == Remote::RequestReader::Status::Oversized) {
             // Not ours to read any further: say why and hang up.
-            socket->write(Remote::EncodeReply(Remote::TooLong));
+            socket->write(Remote::encodeReply(Remote::TooLong));
             socket->disconnectFromServer();
             break;
         }
@@ -153,24 +153,24 @@ void RemoteControlServer::runQueue()
         Pending next = std::move(m_queue.front());
         m_queue.pop_front();
         // A client that went away still has its command carried out; only the reply is lost.
-        std::shared_ptr<Session> session = m_sessions.value(next.Socket.data());
+        std::shared_ptr<Session> session = m_sessions.value(next.socket.data());
         if (!session)
             session = std::make_shared<Session>();
-        const Remote::Reply reply = Execute(next.Text, *session);
-        if (next.Socket && next.Socket->state() == QLocalSocket::ConnectedState) {
-            next.Socket->write(Remote::EncodeReply(reply.Code, reply.Text));
-            next.Socket->flush();
+        const Remote::Reply reply = execute(next.text, *session);
+        if (next.socket && next.socket->state() == QLocalSocket::ConnectedState) {
+            next.socket->write(Remote::encodeReply(reply.code, reply.text));
+            next.socket->flush();
         }
     }
     m_running = false;
 }
 
-Remote::Reply RemoteControlServer::Execute(const QByteArray &text, Session &session)
+Remote::Reply RemoteControlServer::execute(const QByteArray &text, Session &session)
 {
     // Refused whole: a cut text would be a different command for the instrument.
     if (text.size() > Remote::MaxCommandText)
         return {Remote::TooLong, {}};
-    switch (Remote::Recognise(text)) {
+    switch (Remote::recognise(text)) {
     case Remote::Command::Connect:
         return {static_cast<uint32_t>(doConnect(text)), {}};
     case Remote::Command::Disconnect:
@@ -190,14 +190,14 @@ int RemoteControlServer::doConnect(const QByteArray &text)
     m_main->setEnabled(false);
     if (m_main->pnlFile)
         m_main->pnlFile->setText(QStringLiteral("Connecting... (Command line)"));
-    const Remote::ConnectFields fields = Remote::CutConnect(text);
-    InstrumentLink *finder = m_main->NetFinder;
-    finder->Search();
+    const Remote::ConnectFields fields = Remote::cutConnect(text);
+    InstrumentLink *finder = m_main->netFinder;
+    finder->search();
     int code = Remote::NoSuchInstrument;
-    const QString address = QString::fromLatin1(fields.Address);
-    for (int i = 0; i < static_cast<int>(finder->Replies.size()); ++i) {
-        if (finder->GetIPAddress(i) == address) {
-            finder->Selected = i;
+    const QString address = QString::fromLatin1(fields.address);
+    for (int i = 0; i < static_cast<int>(finder->replies.size()); ++i) {
+        if (finder->getIpAddress(i) == address) {
+            finder->selected = i;
             code = connectSelected(fields);
             break;
         }
@@ -208,78 +208,78 @@ int RemoteControlServer::doConnect(const QByteArray &text)
 
 int RemoteControlServer::connectSelected(const Remote::ConnectFields &fields)
 {
-    InstrumentLink *finder = m_main->NetFinder;
-    if (finder->IsConnected())
+    InstrumentLink *finder = m_main->netFinder;
+    if (finder->isConnected())
         return Remote::AlreadyConnected;
     try {
-        InstrumentEntry &entry = finder->Replies[static_cast<size_t>(finder->Selected)];
-        entry.UserName = fields.User.left(Remote::MaxCredential);
-        entry.Password = fields.Password.left(Remote::MaxCredential);
-        finder->StampTx();
+        InstrumentEntry &entry = finder->replies[static_cast<size_t>(finder->selected)];
+        entry.userName = fields.user.left(Remote::MaxCredential);
+        entry.password = fields.password.left(Remote::MaxCredential);
+        finder->stampTx();
         QString error; // the system's reason; it never holds the login
-        if (!finder->OpenTelnet(&error)) {
-            frmEthDevices->ConnectionChanged(false);
+        if (!finder->openTelnet(&error)) {
+            frmEthDevices->connectionChanged(false);
             return Remote::ConnectError;
         }
-        finder->WaitForLogin();
-        finder->LoginDone = true;
+        finder->waitForLogin();
+        finder->loginDone = true;
         QByteArray unused;
-        finder->Transmit("\r\r\r", unused, false);
+        finder->transmit("\r\r\r", unused, false);
         QCoreApplication::processEvents();
 
-        const bool connected = finder->IsConnected();
-        frmEthDevices->GUI(connected);
+        const bool connected = finder->isConnected();
+        frmEthDevices->gui(connected);
         if (!connected) {
-            frmEthDevices->ConnectionChanged(false);
+            frmEthDevices->connectionChanged(false);
             return Remote::LoginFailed;
         }
-        finder->Replies[static_cast<size_t>(finder->Selected)].State = 2; // busy
-        frmEthDevices->ConnectionChanged(true);
+        finder->replies[static_cast<size_t>(finder->selected)].state = 2; // busy
+        frmEthDevices->connectionChanged(true);
         m_main->setWindowTitle(QStringLiteral("Zentrol (Beta Release) - Connected to ")
-                               + finder->GetName(finder->Selected));
-        finder->ClearAnswer();
+                               + finder->getName(finder->selected));
+        finder->clearAnswer();
         return Remote::Connected;
     } catch (...) {
-        frmEthDevices->ConnectionChanged(false);
+        frmEthDevices->connectionChanged(false);
         return Remote::ConnectError;
     }
 }
 
 int RemoteControlServer::doDisconnect()
 {
-    InstrumentLink *finder = m_main->NetFinder;
-    if (!finder->IsConnected())
+    InstrumentLink *finder = m_main->netFinder;
+    if (!finder->isConnected())
         return Remote::NotConnected;
-    finder->CloseTelnet();
-    frmEthDevices->ConnectionChanged(false);
+    finder->closeTelnet();
+    frmEthDevices->connectionChanged(false);
     return Remote::Closed;
 }
 
 int RemoteControlServer::doCmd(const QByteArray &text, Session &session)
 {
-    InstrumentLink *finder = m_main->NetFinder;
-    if (!finder->IsConnected())
+    InstrumentLink *finder = m_main->netFinder;
+    if (!finder->isConnected())
         return Remote::Closed;
-    m_main->CmdLineAnswer.clear();
-    session.Answer.clear();
-    session.Queried = true;
+    m_main->cmdLineAnswer.clear();
+    session.answer.clear();
+    session.queried = true;
     const QByteArray command = text.mid(4);
     const bool query = command.contains('?');
     QByteArray answer;
     // Whether the exchange worked is not looked at: a query without an answer keeps "".
-    finder->Transmit(command + "\n", answer, query);
+    finder->transmit(command + "\n", answer, query);
     if (!query)
         return Remote::CommandSent;
-    m_main->CmdLineAnswer = answer;
-    session.Answer = answer;
+    m_main->cmdLineAnswer = answer;
+    session.answer = answer;
     return Remote::QuerySent;
 }
 
 Remote::Reply RemoteControlServer::doAtom(const Session &session)
 {
-    const QByteArray &answer = session.Queried ? session.Answer : m_main->CmdLineAnswer;
+    const QByteArray &answer = session.queried ? session.answer : m_main->cmdLineAnswer;
     if (answer.isEmpty())
         return {0, {}};
-    m_lastAtom = Remote::NextAtom(m_lastAtom);
+    m_lastAtom = Remote::nextAtom(m_lastAtom);
     return {m_lastAtom, answer};
 }

@@ -22,26 +22,26 @@ public:
     explicit RemoteControlServer(MainWindow *owner);
     ~RemoteControlServer() override;
     // Creates the socket; false with the reason when it cannot.
-    bool Start(QString *error);
+    bool start(QString *error);
     // Where the socket is (or would be) for this user.
-    static QString SocketPath();
+    static QString socketPath();
 
     // What one connection remembers: the answer of its own last query, so that its ATOM gets
     // that answer even when another client queried in between.
     struct Session
     {
-        QByteArray Answer;
-        bool Queried = false;
-        Remote::RequestReader Reader;
+        QByteArray answer;
+        bool queried = false;
+        Remote::RequestReader reader;
     };
     // Carries out one command text and returns the reply.
-    Remote::Reply Execute(const QByteArray &text, Session &session);
+    Remote::Reply execute(const QByteArray &text, Session &session);
 
 private:
     struct Pending
     {
-        QPointer<QLocalSocket> Socket;
-        QByteArray Text;
+        QPointer<QLocalSocket> socket;
+        QByteArray text;
     };
 
     bool prepareDirectory(const QString &dir, QString *error) const;

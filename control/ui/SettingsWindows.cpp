@@ -1,7 +1,7 @@
 // Loading and saving the windows' settings.
 #include "DebugLogWindow.h"
-#include "MainWindow.h"
 #include "LoginDialog.h"
+#include "MainWindow.h"
 #include "Settings.h"
 
 #include <QCheckBox>
@@ -21,43 +21,43 @@ Settings::RememberedLogin &rememberedLogin()
 }
 } // namespace
 
-void MainWindow::LoadSettings()
+void MainWindow::loadSettings()
 {
-    const Settings::MainSettings s = Settings::LoadMain(rememberedLogin());
-    move(s.Left, s.Top);
-    ExtendedInfo = s.ExtendedInfo;
-    ReadOnly = s.ReadOnly;
-    frmEthPass->chkRember->setChecked(s.Login.Remember);
+    const Settings::MainSettings s = Settings::loadMain(rememberedLogin());
+    move(s.left, s.top);
+    extendedInfo = s.extendedInfo;
+    readOnly = s.readOnly;
+    frmEthPass->chkRember->setChecked(s.login.remember);
     if (frmEthPass->chkRember->isChecked()) {
-        frmEthPass->editName->setText(s.Login.Name);
-        frmEthPass->editPass->setText(s.Login.Password);
+        frmEthPass->editName->setText(s.login.name);
+        frmEthPass->editPass->setText(s.login.password);
     }
 }
 
-void MainWindow::SaveSettings()
+void MainWindow::saveSettings()
 {
     Settings::MainSettings s;
     // The frame's position, as move() takes it back at the next start.
-    s.Left = x();
-    s.Top = y();
-    s.ExtendedInfo = ExtendedInfo;
-    s.ReadOnly = ReadOnly;
-    s.Login.Remember = frmEthPass->chkRember->isChecked();
-    s.Login.Name = frmEthPass->editName->text();
-    s.Login.Password = frmEthPass->editPass->text();
-    Settings::SaveMain(rememberedLogin(), s);
+    s.left = x();
+    s.top = y();
+    s.extendedInfo = extendedInfo;
+    s.readOnly = readOnly;
+    s.login.remember = frmEthPass->chkRember->isChecked();
+    s.login.name = frmEthPass->editName->text();
+    s.login.password = frmEthPass->editPass->text();
+    Settings::saveMain(rememberedLogin(), s);
 }
 
-void DebugLogWindow::ReadPlacement()
+void DebugLogWindow::readPlacement()
 {
-    const Settings::DebugPlacement p = Settings::LoadDebugPlacement();
-    move(p.X, p.Y);
-    resize(std::max(p.Width, DebugMinWidth), std::max(p.Height, DebugMinHeight));
+    const Settings::DebugPlacement p = Settings::loadDebugPlacement();
+    move(p.x, p.y);
+    resize(std::max(p.width, DebugMinWidth), std::max(p.height, DebugMinHeight));
     // Checking the box runs its handler, so a stored choice takes effect at once.
-    chkStayOnTop->setChecked(p.StayOnTop);
+    chkStayOnTop->setChecked(p.stayOnTop);
 }
 
-void DebugLogWindow::WritePlacement()
+void DebugLogWindow::writePlacement()
 {
-    Settings::SaveDebugPlacement({x(), y(), width(), height(), chkStayOnTop->isChecked()});
+    Settings::saveDebugPlacement({x(), y(), width(), height(), chkStayOnTop->isChecked()});
 }

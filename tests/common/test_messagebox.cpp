@@ -5,13 +5,14 @@
 
 TEST(MessageBox, SeamRecordsKindAndExactTextAndAnswers)
 {
-    MessageBox::Kind kind{};
+    MessageBox::Kind kind {};
     QString text;
-    auto previous = MessageBox::setHandler([&](MessageBox::Kind k, const QString &, const QString &t) {
-        kind = k;
-        text = t;
-        return MessageBox::Answer::Yes;
-    });
+    auto previous
+        = MessageBox::setHandler([&](MessageBox::Kind k, const QString &, const QString &t) {
+              kind = k;
+              text = t;
+              return MessageBox::Answer::Yes;
+          });
     EXPECT_EQ(MessageBox::show(MessageBox::Kind::Confirmation, "T", "Sure?\rReally"),
               MessageBox::Answer::Yes);
     EXPECT_EQ(kind, MessageBox::Kind::Confirmation);
@@ -28,8 +29,8 @@ TEST(MessageBox, CarriageReturnsDisplayAsLineBreaks)
 
 TEST(FileVersion, Formats)
 {
-    FileVersion v{true, 1, 0, 0, 2};
+    FileVersion v {true, 1, 0, 0, 2};
     EXPECT_EQ(formatVersion(v, true), QString("1.0.0.2"));
     EXPECT_EQ(formatVersion(v, false), QString("1.0"));
-    EXPECT_EQ(formatVersion(FileVersion{}, true), QString());
+    EXPECT_EQ(formatVersion(FileVersion {}, true), QString());
 }

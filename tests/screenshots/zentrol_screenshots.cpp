@@ -3,13 +3,13 @@
 // It runs inside the lab (scripts/screenshots.sh), on a virtual X display.
 #include "AboutDialog.h"
 #include "DebugLogWindow.h"
-#include "LabSim.h"
-#include "MainWindow.h"
-#include "MessageBox.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
-#include "NetworkConfigDialog.h"
+#include "LabSim.h"
 #include "LoginDialog.h"
+#include "MainWindow.h"
+#include "MessageBox.h"
+#include "NetworkConfigDialog.h"
 #include "OptionsDialog.h"
 #include "Program.h"
 #include "Wait.h"
@@ -68,27 +68,26 @@ int main(int argc, char *argv[])
         if (line.startsWith(QLatin1String("ip=")))
             ip = line.mid(3).trimmed();
         else if (line.startsWith(QLatin1String("iface=")) && !ip.isEmpty())
-            LabSim::AddAddress(ip + QStringLiteral("/24"), line.mid(6).trimmed());
+            LabSim::addAddress(ip + QStringLiteral("/24"), line.mid(6).trimmed());
     }
     LabSim sim;
-    if (!sim.Start(instruments)) {
-        std::fprintf(stderr, "vg7100-sim did not start: %s\n", qPrintable(sim.Output()));
+    if (!sim.start(instruments)) {
+        std::fprintf(stderr, "vg7100-sim did not start: %s\n", qPrintable(sim.output()));
         return 1;
     }
     // Message boxes are answered at once; the pictures are of the windows.
-    MessageBox::setHandler([](MessageBox::Kind, const QString &, const QString &) {
-        return MessageBox::Answer::Ok;
-    });
-    CreateProgram();
+    MessageBox::setHandler(
+        [](MessageBox::Kind, const QString &, const QString &) { return MessageBox::Answer::Ok; });
+    createProgram();
     frmMain->show();
     frmMain->mnuNetFinderClick();
     frmEthDevices->btnEthScanClick();
     shoot(frmEthDevices, "list-extended");
-    frmMain->ExtendedInfo = false;
-    frmEthDevices->GUI(false);
+    frmMain->extendedInfo = false;
+    frmEthDevices->gui(false);
     shoot(frmEthDevices, "list-compact");
-    frmMain->ExtendedInfo = true;
-    frmEthDevices->GUI(false);
+    frmMain->extendedInfo = true;
+    frmEthDevices->gui(false);
 
     frmEthDevices->gridDevices->setCurrentCell(2, 0); // the DHCP instrument
     frmEthConfig->show();
@@ -104,7 +103,7 @@ int main(int argc, char *argv[])
     frmEthPass->hide();
 
     frmEthDevices->gridDevices->setCurrentCell(0, 0);
-    AnswerLoginOnce(QStringLiteral("admin"), QStringLiteral("vg7100"));
+    answerLoginOnce(QStringLiteral("admin"), QStringLiteral("vg7100"));
     frmEthDevices->btnConnectClick();
     shoot(frmMain, "main-connected");
     frmMain->resize(900, frmMain->height());
@@ -120,6 +119,6 @@ int main(int argc, char *argv[])
     frmAbout->hide();
 
     frmMain->mnuDisconnectClick();
-    DestroyProgram();
+    destroyProgram();
     return 0;
 }

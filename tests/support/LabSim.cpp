@@ -11,16 +11,17 @@
 namespace {
 QStringList instPrefix()
 {
-    return QString::fromLocal8Bit(qgetenv("LAB_INST_EXEC")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return QString::fromLocal8Bit(qgetenv("LAB_INST_EXEC"))
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 } // namespace
 
-bool LabSim::InLab()
+bool LabSim::inLab()
 {
     return !instPrefix().isEmpty();
 }
 
-bool LabSim::Start(const QString &iniText, const QStringList &extraArgs)
+bool LabSim::start(const QString &iniText, const QStringList &extraArgs)
 {
     const QString ini = m_dir.path() + QStringLiteral("/instruments.ini");
     QFile f(ini);
@@ -30,7 +31,7 @@ bool LabSim::Start(const QString &iniText, const QStringList &extraArgs)
     f.close();
     QStringList cmd = instPrefix();
     cmd << QStringLiteral(VG7100_SIM_PATH) << QStringLiteral("--config") << ini
-        << QStringLiteral("--log") << LogPath() << extraArgs;
+        << QStringLiteral("--log") << logPath() << extraArgs;
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(cmd.takeFirst(), cmd);
     const bool ready = Wait::until(
@@ -43,7 +44,7 @@ bool LabSim::Start(const QString &iniText, const QStringList &extraArgs)
     return ready && m_process.state() == QProcess::Running;
 }
 
-QString LabSim::Stop()
+QString LabSim::stop()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
@@ -58,24 +59,24 @@ QString LabSim::Stop()
 
 LabSim::~LabSim()
 {
-    Stop();
+    stop();
 }
 
-int LabSim::InstExec(const QStringList &command)
+int LabSim::instExec(const QStringList &command)
 {
     QStringList cmd = instPrefix() + command;
     return QProcess::execute(cmd.takeFirst(), cmd);
 }
 
-void LabSim::AddAddress(const QString &cidr, const QString &device)
+void LabSim::addAddress(const QString &cidr, const QString &device)
 {
-    InstExec({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("replace"), cidr,
+    instExec({QStringLiteral("ip"), QStringLiteral("addr"), QStringLiteral("replace"), cidr,
               QStringLiteral("dev"), device});
 }
 
-QByteArray LabSim::Received(const QString &section) const
+QByteArray LabSim::received(const QString &section) const
 {
-    QFile f(LogPath());
+    QFile f(logPath());
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QByteArray out;
@@ -86,13 +87,13 @@ QByteArray LabSim::Received(const QString &section) const
     return out;
 }
 
-InstrumentEntry LabSim::Entry(const QString &ip, const QByteArray &user, const QByteArray &password,
-                     int telnetPort)
+InstrumentEntry LabSim::entry(const QString &ip, const QByteArray &user, const QByteArray &password,
+                              int telnetPort)
 {
     InstrumentEntry entry;
-    Discovery::ParseQuad(ip, entry.IP);
-    entry.TelnetPort = telnetPort;
-    entry.UserName = user;
-    entry.Password = password;
+    Discovery::parseQuad(ip, entry.ip);
+    entry.telnetPort = telnetPort;
+    entry.userName = user;
+    entry.password = password;
     return entry;
 }

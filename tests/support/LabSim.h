@@ -12,26 +12,26 @@ class LabSim
 {
 public:
     // Skips (returns false from Start) when the test was not started inside a lab.
-    static bool InLab();
+    static bool inLab();
 
     // Starts the simulator with an instrument file; waits until it answers.
-    bool Start(const QString &iniText, const QStringList &extraArgs = {});
+    bool start(const QString &iniText, const QStringList &extraArgs = {});
     // Stops it and returns what it printed.
-    QString Stop();
+    QString stop();
     ~LabSim();
 
     // Runs a command on the instrument side (for addresses), returns its exit code.
-    static int InstExec(const QStringList &command);
+    static int instExec(const QStringList &command);
     // A table entry for the instrument at ip, as discovery would give it, with its login.
-    static InstrumentEntry Entry(const QString &ip, const QByteArray &user, const QByteArray &password,
-                        int telnetPort = 23);
+    static InstrumentEntry entry(const QString &ip, const QByteArray &user,
+                                 const QByteArray &password, int telnetPort = 23);
     // Gives the instrument side an address, so that a simulated instrument is reachable.
-    static void AddAddress(const QString &cidr, const QString &device);
+    static void addAddress(const QString &cidr, const QString &device);
 
-    QString Output() const { return m_output; }
+    QString output() const { return m_output; }
     // Every byte the instrument of that section has received so far, in order.
-    QByteArray Received(const QString &section) const;
-    QString LogPath() const { return m_dir.path() + QStringLiteral("/received.log"); }
+    QByteArray received(const QString &section) const;
+    QString logPath() const { return m_dir.path() + QStringLiteral("/received.log"); }
 
 private:
     QTemporaryDir m_dir;

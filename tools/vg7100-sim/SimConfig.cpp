@@ -7,23 +7,27 @@ namespace {
 SimInstrument defaults(int n)
 {
     SimInstrument s;
-    InstrumentEntry &r = s.Identity;
-    r.Kind = Discovery::ReplyType;
-    r.MAC = {0x00, 0x0A, 0x1B, static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+    InstrumentEntry &r = s.identity;
+    r.kind = Discovery::ReplyType;
+    r.mac = {0x00,
+             0x0A,
+             0x1B,
+             static_cast<uint8_t>(n >> 16),
+             static_cast<uint8_t>(n >> 8),
              static_cast<uint8_t>(n)};
-    r.SubnetMask = {255, 255, 255, 0};
-    r.Heading = "VG7100";
-    r.Detail = "Video Test Generator";
-    r.Name = "VG7100-" + QByteArray::number(n);
-    r.SerialNumber = static_cast<uint16_t>(1000 + n);
-    r.State = 1;
-    r.TelnetPort = 23;
+    r.subnetMask = {255, 255, 255, 0};
+    r.heading = "VG7100";
+    r.detail = "Video Test Generator";
+    r.name = "VG7100-" + QByteArray::number(n);
+    r.serialNumber = static_cast<uint16_t>(1000 + n);
+    r.state = 1;
+    r.telnetPort = 23;
     return s;
 }
 
 } // namespace
 
-bool LoadSimConfig(const QString &path, SimConfig &config, QString &error)
+bool loadSimConfig(const QString &path, SimConfig &config, QString &error)
 {
     CSimpleIniA ini;
     ini.SetUnicode(false);
@@ -32,74 +36,77 @@ bool LoadSimConfig(const QString &path, SimConfig &config, QString &error)
         error = QStringLiteral("cannot read %1").arg(path);
         return false;
     }
-    config.UnicastReplies = QByteArray(ini.GetValue("sim", "reply", "broadcast")) == "unicast";
-    config.LogPath = QString::fromLocal8Bit(ini.GetValue("sim", "log", ""));
-    config.ReinitMs = static_cast<int>(ini.GetLongValue("sim", "reinit_ms", config.ReinitMs));
-    config.TakeAddresses = ini.GetBoolValue("sim", "take_addresses", config.TakeAddresses);
+    config.unicastReplies = QByteArray(ini.GetValue("sim", "reply", "broadcast")) == "unicast";
+    config.logPath = QString::fromLocal8Bit(ini.GetValue("sim", "log", ""));
+    config.reinitMs = static_cast<int>(ini.GetLongValue("sim", "reinit_ms", config.reinitMs));
+    config.takeAddresses = ini.GetBoolValue("sim", "take_addresses", config.takeAddresses);
 
     CSimpleIniA::TNamesDepend sections;
     ini.GetAllSections(sections);
     sections.sort(CSimpleIniA::Entry::LoadOrder());
-    int n = static_cast<int>(config.Instruments.size());
+    int n = static_cast<int>(config.instruments.size());
     for (const auto &sec : sections) {
         const QByteArray name(sec.pItem);
         if (!name.startsWith("instrument"))
             continue;
         SimInstrument s = defaults(++n);
-        s.Section = QString::fromLatin1(name);
-        InstrumentEntry &r = s.Identity;
+        s.section = QString::fromLatin1(name);
+        InstrumentEntry &r = s.identity;
         auto get = [&](const char *key, const char *def = nullptr) -> QByteArray {
             const char *v = ini.GetValue(sec.pItem, key, def);
             return v ? QByteArray(v) : QByteArray();
         };
         auto bad = [&](const char *key) {
-            error = QStringLiteral("[%1] %2: bad value").arg(s.Section, QLatin1String(key));
+            error = QStringLiteral("[%1] %2: bad value").arg(s.section, QLatin1String(key));
             return false;
         };
-        if (!get("mac").isEmpty() && !Discovery::ParseMac(QString::fromLatin1(get("mac")), r.MAC))
+        if (!get("mac").isEmpty() && !Discovery::parseMac(QString::fromLatin1(get("mac")), r.mac))
             return bad("mac");
-        if (!get("ip").isEmpty() && !Discovery::ParseQuad(QString::fromLatin1(get("ip")), r.IP))
+        if (!get("ip").isEmpty() && !Discovery::parseQuad(QString::fromLatin1(get("ip")), r.ip))
             return bad("ip");
-        if (!get("mask").isEmpty() && !Discovery::ParseQuad(QString::fromLatin1(get("mask")), r.SubnetMask))
+        if (!get("mask").isEmpty()
+            && !Discovery::parseQuad(QString::fromLatin1(get("mask")), r.subnetMask))
             return bad("mask");
-        if (!get("gateway").isEmpty() && !Discovery::ParseQuad(QString::fromLatin1(get("gateway")), r.Gateway))
+        if (!get("gateway").isEmpty()
+            && !Discovery::parseQuad(QString::fromLatin1(get("gateway")), r.gateway))
             return bad("gateway");
         if (ini.GetValue(sec.pItem, "heading"))
-            r.Heading = get("heading");
+            r.heading = get("heading");
         if (ini.GetValue(sec.pItem, "detail"))
-            r.Detail = get("detail");
+            r.detail = get("detail");
         if (ini.GetValue(sec.pItem, "name"))
-            r.Name = get("name");
-        r.SerialNumber = static_cast<uint16_t>(ini.GetLongValue(sec.pItem, "serial", r.SerialNumber));
-        r.State = static_cast<uint8_t>(ini.GetLongValue(sec.pItem, "state", r.State));
-        r.DHCP = static_cast<uint8_t>(ini.GetLongValue(sec.pItem, "dhcp", r.DHCP));
-        r.TelnetPort = static_cast<int32_t>(ini.GetLongValue(sec.pItem, "telnet", r.TelnetPort));
+            r.name = get("name");
+        r.serialNumber
+            = static_cast<uint16_t>(ini.GetLongValue(sec.pItem, "serial", r.serialNumber));
+        r.state = static_cast<uint8_t>(ini.GetLongValue(sec.pItem, "state", r.state));
+        r.dhcp = static_cast<uint8_t>(ini.GetLongValue(sec.pItem, "dhcp", r.dhcp));
+        r.telnetPort = static_cast<int32_t>(ini.GetLongValue(sec.pItem, "telnet", r.telnetPort));
         if (ini.GetValue(sec.pItem, "user"))
-            s.User = get("user");
+            s.user = get("user");
         if (ini.GetValue(sec.pItem, "password"))
-            s.Password = get("password");
-        s.Interface = QString::fromLatin1(get("iface"));
-        s.DelayMs = static_cast<int>(ini.GetLongValue(sec.pItem, "delay_ms", 0));
-        SimDiscoveryFaults &f = s.Discovery;
-        f.Silent = ini.GetBoolValue(sec.pItem, "silent", false);
-        f.Repeat = static_cast<int>(ini.GetLongValue(sec.pItem, "repeat", 1));
-        f.Stale = ini.GetBoolValue(sec.pItem, "stale", false);
-        f.TruncateAt = static_cast<int>(ini.GetLongValue(sec.pItem, "truncate", 0));
-        f.Garbage = static_cast<int>(ini.GetLongValue(sec.pItem, "garbage", 0));
-        s.ReinitMs = static_cast<int>(ini.GetLongValue(sec.pItem, "reinit_ms", config.ReinitMs));
-        s.Config.Result = static_cast<int>(ini.GetLongValue(sec.pItem, "config_result", -1));
+            s.password = get("password");
+        s.interface = QString::fromLatin1(get("iface"));
+        s.delayMs = static_cast<int>(ini.GetLongValue(sec.pItem, "delay_ms", 0));
+        SimDiscoveryFaults &f = s.discovery;
+        f.silent = ini.GetBoolValue(sec.pItem, "silent", false);
+        f.repeat = static_cast<int>(ini.GetLongValue(sec.pItem, "repeat", 1));
+        f.stale = ini.GetBoolValue(sec.pItem, "stale", false);
+        f.truncateAt = static_cast<int>(ini.GetLongValue(sec.pItem, "truncate", 0));
+        f.garbage = static_cast<int>(ini.GetLongValue(sec.pItem, "garbage", 0));
+        s.reinitMs = static_cast<int>(ini.GetLongValue(sec.pItem, "reinit_ms", config.reinitMs));
+        s.config.result = static_cast<int>(ini.GetLongValue(sec.pItem, "config_result", -1));
         CSimpleIniA::TNamesDepend configFaults;
         ini.GetAllValues(sec.pItem, "config_fault", configFaults);
         for (const auto &v : configFaults) {
             const QByteArray fault(v.pItem);
             if (fault == "silent")
-                s.Config.Silent = true;
+                s.config.silent = true;
             else if (fault == "wrong-id")
-                s.Config.WrongId = true;
+                s.config.wrongId = true;
             else if (fault == "wrong-mac")
-                s.Config.WrongMac = true;
+                s.config.wrongMac = true;
             else if (fault == "short")
-                s.Config.Short = true;
+                s.config.Short = true;
             else
                 return bad("config_fault");
         }
@@ -107,23 +114,24 @@ bool LoadSimConfig(const QString &path, SimConfig &config, QString &error)
         ini.GetAllValues(sec.pItem, "fault", faults);
         faults.sort(CSimpleIniA::Entry::LoadOrder());
         for (const auto &v : faults)
-            s.TelnetFaults << QString::fromLatin1(v.pItem);
-        config.Instruments.push_back(s);
+            s.telnetFaults << QString::fromLatin1(v.pItem);
+        config.instruments.push_back(s);
     }
     return true;
 }
 
-void GenerateInstruments(SimConfig &config, int count, const QString &ipPrefix, int first,
+void generateInstruments(SimConfig &config, int count, const QString &ipPrefix, int first,
                          const QString &interfaceName)
 {
-    int n = static_cast<int>(config.Instruments.size());
+    int n = static_cast<int>(config.instruments.size());
     for (int i = 0; i < count; ++i) {
         SimInstrument s = defaults(++n);
-        s.Section = QStringLiteral("generated.%1").arg(i + 1);
+        s.section = QStringLiteral("generated.%1").arg(i + 1);
         const int host = first + i;
-        Discovery::ParseQuad(QStringLiteral("%1.%2.%3").arg(ipPrefix).arg(host / 256).arg(host % 256),
-                  s.Identity.IP);
-        s.Interface = interfaceName;
-        config.Instruments.push_back(s);
+        Discovery::parseQuad(
+            QStringLiteral("%1.%2.%3").arg(ipPrefix).arg(host / 256).arg(host % 256),
+            s.identity.ip);
+        s.interface = interfaceName;
+        config.instruments.push_back(s);
     }
 }

@@ -12,19 +12,19 @@ SimConfigurator::SimConfigurator(SimConfig &config, SimDiscovery &discovery,
                                  const std::vector<SimTelnetServer *> &telnet, QObject *parent)
     : QObject(parent), m_config(config), m_discovery(discovery), m_telnet(telnet)
 {
-    connect(&discovery, &SimDiscovery::OtherDatagram, this, &SimConfigurator::Received);
+    connect(&discovery, &SimDiscovery::otherDatagram, this, &SimConfigurator::received);
 }
 
-void SimConfigurator::Received(const QNetworkDatagram &datagram)
+void SimConfigurator::received(const QNetworkDatagram &datagram)
 {
     Config::ConfigRequest request;
-    if (!Config::ParseRequest(datagram.data(), request))
+    if (!Config::parseRequest(datagram.data(), request))
         return;
-    for (size_t i = 0; i < m_config.Instruments.size(); ++i) {
-        const SimInstrument &s = m_config.Instruments[i];
+    for (size_t i = 0; i < m_config.instruments.size(); ++i) {
+        const SimInstrument &s = m_config.instruments[i];
         // A request names its instrument by MAC; the others on the segment ignore it.
-        if (s.Identity.MAC != request.MAC || s.Reinitialising
-            || !m_discovery.ServesInterface(s, datagram.interfaceIndex()))
+        if (s.identity.mac != request.mac || s.reinitialising
+            || !m_discovery.servesInterface(s, datagram.interfaceIndex()))
             continue;
         const int result = judge(i, request);
         acknowledge(i, request, result, datagram);
@@ -35,12 +35,12 @@ void SimConfigurator::Received(const QNetworkDatagram &datagram)
 
 int SimConfigurator::judge(size_t index, const Config::ConfigRequest &request) const
 {
-    const SimInstrument &s = m_config.Instruments[index];
-    if (s.Config.Result >= 0)
-        return s.Config.Result;
-    if (request.LoginUser != s.User || (!s.PasswordDisabled && request.LoginPassword != s.Password))
+    const SimInstrument &s = m_config.instruments[index];
+    if (s.config.result >= 0)
+        return s.config.result;
+    if (request.loginUser != s.user || (!s.passwordDisabled && request.loginPassword != s.password))
         return Config::WrongLogin;
-    if (index < m_telnet.size() && m_telnet[index]->SessionActive())
+    if (index < m_telnet.size() && m_telnet[index]->sessionActive())
         return Config::TelnetActive;
     return Config::Accepted;
 }
@@ -48,53 +48,53 @@ int SimConfigurator::judge(size_t index, const Config::ConfigRequest &request) c
 void SimConfigurator::acknowledge(size_t index, const Config::ConfigRequest &request, int result,
                                   const QNetworkDatagram &datagram)
 {
-    const SimInstrument &s = m_config.Instruments[index];
-    if (s.Config.Silent)
+    const SimInstrument &s = m_config.instruments[index];
+    if (s.config.silent)
         return;
-    const quint16 id = s.Config.WrongId ? static_cast<quint16>(request.Id ^ 0x0101) : request.Id;
-    std::array<uint8_t, 6> mac = s.Identity.MAC;
-    if (s.Config.WrongMac)
+    const quint16 id = s.config.wrongId ? static_cast<quint16>(request.id ^ 0x0101) : request.id;
+    std::array<uint8_t, 6> mac = s.identity.mac;
+    if (s.config.wrongMac)
         mac[5] ^= 0x01;
-    QByteArray ack = Config::BuildAck(id, mac, static_cast<uint8_t>(result));
-    if (s.Config.Short)
+    QByteArray ack = Config::buildAck(id, mac, static_cast<uint8_t>(result));
+    if (s.config.Short)
         ack.chop(1);
-    m_discovery.Send(s, ack, datagram);
+    m_discovery.send(s, ack, datagram);
 }
 
 void SimConfigurator::apply(size_t index, const Config::ConfigRequest &request)
 {
-    m_config.Instruments[index].Reinitialising = true;
-    QTimer::singleShot(m_config.Instruments[index].ReinitMs, this, [this, index, request] {
-        SimInstrument &s = m_config.Instruments[index];
-        InstrumentEntry &r = s.Identity;
+    m_config.instruments[index].reinitialising = true;
+    QTimer::singleShot(m_config.instruments[index].reinitMs, this, [this, index, request] {
+        SimInstrument &s = m_config.instruments[index];
+        InstrumentEntry &r = s.identity;
         // Empty text fields leave a setting as it is; the dialog sends the user name and the
         // password only when they are to change.
-        if (!request.Name.isEmpty())
-            r.Name = request.Name;
-        if (!request.User.isEmpty())
-            s.User = request.User;
-        if (request.DisablePassword) {
-            s.PasswordDisabled = true;
-        } else if (!request.Password.isEmpty()) {
-            s.Password = request.Password;
-            s.PasswordDisabled = false;
+        if (!request.name.isEmpty())
+            r.name = request.name;
+        if (!request.user.isEmpty())
+            s.user = request.user;
+        if (request.disablePassword) {
+            s.passwordDisabled = true;
+        } else if (!request.password.isEmpty()) {
+            s.password = request.password;
+            s.passwordDisabled = false;
         }
         // Without a DHCP server in the lab, an instrument that turns to DHCP keeps its address.
-        r.DHCP = request.DHCP ? 1 : 0;
-        if (!request.DHCP) {
-            r.IP = request.IP;
-            r.SubnetMask = request.SubnetMask;
-            r.Gateway = request.Gateway;
+        r.dhcp = request.dhcp ? 1 : 0;
+        if (!request.dhcp) {
+            r.ip = request.ip;
+            r.subnetMask = request.subnetMask;
+            r.gateway = request.gateway;
         }
-        r.TelnetPort = request.TelnetPort;
-        s.Reinitialising = false;
+        r.telnetPort = request.telnetPort;
+        s.reinitialising = false;
         QString error;
         if (index < m_telnet.size()
-            && !m_telnet[index]->Reconfigure(s, m_config.TakeAddresses, error))
-            std::fprintf(stderr, "vg7100-sim: %s: Telnet %s:%d: %s\n", qPrintable(s.Section),
-                         qPrintable(Discovery::DottedQuad(r.IP)), r.TelnetPort, qPrintable(error));
-        std::printf("vg7100-sim: %s reinitialised at %s, Telnet port %d\n", qPrintable(s.Section),
-                    qPrintable(Discovery::DottedQuad(r.IP)), r.TelnetPort);
+            && !m_telnet[index]->reconfigure(s, m_config.takeAddresses, error))
+            std::fprintf(stderr, "vg7100-sim: %s: Telnet %s:%d: %s\n", qPrintable(s.section),
+                         qPrintable(Discovery::dottedQuad(r.ip)), r.telnetPort, qPrintable(error));
+        std::printf("vg7100-sim: %s reinitialised at %s, Telnet port %d\n", qPrintable(s.section),
+                    qPrintable(Discovery::dottedQuad(r.ip)), r.telnetPort);
         std::fflush(stdout);
     });
 }

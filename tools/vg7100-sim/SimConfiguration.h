@@ -22,7 +22,7 @@ public:
     SimConfigurator(SimConfig &config, SimDiscovery &discovery,
                     const std::vector<SimTelnetServer *> &telnet, QObject *parent = nullptr);
 
-    void Received(const QNetworkDatagram &datagram);
+    void received(const QNetworkDatagram &datagram);
 
 private:
     int judge(size_t index, const Config::ConfigRequest &request) const;

@@ -7,20 +7,19 @@
 #include <QUdpSocket>
 #include <QVariant>
 
-SimDiscovery::SimDiscovery(SimConfig &config, QObject *parent)
-    : QObject(parent)
-    , m_config(config)
+SimDiscovery::SimDiscovery(SimConfig &config, QObject *parent) : QObject(parent), m_config(config)
 {
 }
 
-bool SimDiscovery::Start(QString &error)
+bool SimDiscovery::start(QString &error)
 {
     m_socket = new QUdpSocket(this);
     if (!m_socket->bind(QHostAddress::AnyIPv4, Discovery::Port, QUdpSocket::ShareAddress)) {
         error = m_socket->errorString();
         return false;
     }
-    m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, QVariant(4 * 1024 * 1024));
+    m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption,
+                              QVariant(4 * 1024 * 1024));
     for (const QNetworkInterface &ni : QNetworkInterface::allInterfaces())
         m_interfaceNames.insert(ni.index(), ni.name());
     connect(m_socket, &QUdpSocket::readyRead, this, &SimDiscovery::readPending);
@@ -36,14 +35,14 @@ void SimDiscovery::readPending()
             answerQuery(d);
         else if (!data.isEmpty() && static_cast<uint8_t>(data[0]) != Discovery::ReplyType
                  && static_cast<uint8_t>(data[0]) != Discovery::AckType)
-            emit OtherDatagram(d);
+            emit otherDatagram(d);
     }
 }
 
-bool SimDiscovery::ServesInterface(const SimInstrument &instrument, int interfaceIndex) const
+bool SimDiscovery::servesInterface(const SimInstrument &instrument, int interfaceIndex) const
 {
-    return instrument.Interface.isEmpty()
-        || m_interfaceNames.value(interfaceIndex) == instrument.Interface;
+    return instrument.interface.isEmpty()
+        || m_interfaceNames.value(interfaceIndex) == instrument.interface;
 }
 
 namespace {
@@ -72,37 +71,37 @@ void SimDiscovery::answerQuery(const QNetworkDatagram &query)
     const QByteArray id = query.data().mid(2, 2);
     const QByteArray previous = m_previousId;
     m_previousId = id;
-    for (const SimInstrument &s : m_config.Instruments) {
-        if (s.Reinitialising || !ServesInterface(s, query.interfaceIndex()))
+    for (const SimInstrument &s : m_config.instruments) {
+        if (s.reinitialising || !servesInterface(s, query.interfaceIndex()))
             continue;
-        for (int g = 0; g < s.Discovery.Garbage; ++g)
-            Send(s, garbage(g, id), query);
-        if (s.Discovery.Silent)
+        for (int g = 0; g < s.discovery.garbage; ++g)
+            send(s, garbage(g, id), query);
+        if (s.discovery.silent)
             continue;
-        InstrumentEntry r = s.Identity;
-        r.EchoedId = {static_cast<uint8_t>(id[0]), static_cast<uint8_t>(id[1])};
-        QByteArray reply = Discovery::EncodeReply(r);
-        if (s.Discovery.TruncateAt > 0)
-            reply.truncate(s.Discovery.TruncateAt);
-        for (int i = 0; i < s.Discovery.Repeat; ++i)
-            Send(s, reply, query);
-        if (s.Discovery.Stale) {
+        InstrumentEntry r = s.identity;
+        r.echoedId = {static_cast<uint8_t>(id[0]), static_cast<uint8_t>(id[1])};
+        QByteArray reply = Discovery::encodeReply(r);
+        if (s.discovery.truncateAt > 0)
+            reply.truncate(s.discovery.truncateAt);
+        for (int i = 0; i < s.discovery.repeat; ++i)
+            send(s, reply, query);
+        if (s.discovery.stale) {
             // A late answer to an earlier search: the previous id, or any other one.
             const QByteArray old = (!previous.isEmpty() && previous != id)
                 ? previous
                 : QByteArray(1, char(id[0] ^ 0x80)) + id[1];
-            r.EchoedId = {static_cast<uint8_t>(old[0]), static_cast<uint8_t>(old[1])};
-            Send(s, Discovery::EncodeReply(r), query);
+            r.echoedId = {static_cast<uint8_t>(old[0]), static_cast<uint8_t>(old[1])};
+            send(s, Discovery::encodeReply(r), query);
         }
     }
 }
 
-void SimDiscovery::Send(const SimInstrument &instrument, const QByteArray &reply,
+void SimDiscovery::send(const SimInstrument &instrument, const QByteArray &reply,
                         const QNetworkDatagram &query)
 {
-    const int delay = instrument.DelayMs;
+    const int delay = instrument.delayMs;
     auto send = [this, reply, query] {
-        QNetworkDatagram out = m_config.UnicastReplies
+        QNetworkDatagram out = m_config.unicastReplies
             ? QNetworkDatagram(reply, query.senderAddress(), Discovery::Port)
             : QNetworkDatagram(reply, QHostAddress::Broadcast, Discovery::Port);
         // Answer on the segment the query came from.

@@ -14,18 +14,19 @@ class SimDiscovery : public QObject
     Q_OBJECT
 public:
     SimDiscovery(SimConfig &config, QObject *parent = nullptr);
-    bool Start(QString &error);
+    bool start(QString &error);
 
     // Datagrams sent so far (replies and garbage), for the benchmark's loss count.
-    qint64 RepliesSent() const { return m_sent; }
+    qint64 repliesSent() const { return m_sent; }
 
     // Sends a datagram from port 3040 the way replies go: to the segment query came from.
-    void Send(const SimInstrument &instrument, const QByteArray &bytes, const QNetworkDatagram &query);
-    bool ServesInterface(const SimInstrument &instrument, int interfaceIndex) const;
+    void send(const SimInstrument &instrument, const QByteArray &bytes,
+              const QNetworkDatagram &query);
+    bool servesInterface(const SimInstrument &instrument, int interfaceIndex) const;
 
 signals:
     // Datagrams that are not discovery queries (configuration requests, later on).
-    void OtherDatagram(const QNetworkDatagram &datagram);
+    void otherDatagram(const QNetworkDatagram &datagram);
 
 private:
     void readPending();

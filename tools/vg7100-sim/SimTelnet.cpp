@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 
-SimTelnetFaults SimTelnetFaults::Parse(const QStringList &lines)
+SimTelnetFaults SimTelnetFaults::parse(const QStringList &lines)
 {
     SimTelnetFaults f;
     for (const QString &line : lines) {
@@ -16,27 +16,27 @@ SimTelnetFaults SimTelnetFaults::Parse(const QStringList &lines)
         const QByteArray cmd = value.section(QLatin1Char(':'), 0, -2).toLatin1();
         const int number = value.section(QLatin1Char(':'), -1).toInt();
         if (key == QLatin1String("noanswer"))
-            f.NoAnswer << value.toLatin1();
+            f.noAnswer << value.toLatin1();
         else if (key == QLatin1String("slow"))
-            f.Slow << qMakePair(cmd, number);
+            f.slow << qMakePair(cmd, number);
         else if (key == QLatin1String("split"))
-            f.Split << qMakePair(cmd, number);
+            f.split << qMakePair(cmd, number);
         else if (key == QLatin1String("drop"))
-            f.Drop << value.toLatin1();
+            f.drop << value.toLatin1();
         else if (key == QLatin1String("lfcr"))
-            f.LfCr = true;
+            f.lfCr = true;
         else if (key == QLatin1String("prompt-trailing"))
-            f.PromptTrailing = true;
+            f.promptTrailing = true;
         else if (key == QLatin1String("lowercase-prompt"))
-            f.LowercasePrompt = true;
+            f.lowercasePrompt = true;
         else if (key == QLatin1String("refuse-login"))
-            f.RefuseLogin = true;
+            f.refuseLogin = true;
         else if (key == QLatin1String("no-password-prompt"))
-            f.NoPasswordPrompt = true;
+            f.noPasswordPrompt = true;
         else if (key == QLatin1String("module-refuses"))
-            f.ModuleRefuses = true;
+            f.moduleRefuses = true;
         else if (key == QLatin1String("no-ttype"))
-            f.AskTerminalType = false;
+            f.askTerminalType = false;
         else
             std::fprintf(stderr, "vg7100-sim: unknown fault '%s'\n", qPrintable(line));
     }
@@ -54,14 +54,15 @@ SimReceiveLog::SimReceiveLog(const QString &path)
 
 SimReceiveLog::~SimReceiveLog() = default;
 
-void SimReceiveLog::Append(const QString &instrument, const QByteArray &bytes)
+void SimReceiveLog::append(const QString &instrument, const QByteArray &bytes)
 {
     // One line per received chunk: the instrument, a tab, the bytes percent-encoded.
     const QByteArray line = instrument.toLatin1() + '\t' + bytes.toPercentEncoding() + '\n';
     if (m_file)
         m_file->write(line);
     else
-        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout), std::fflush(stdout);
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout),
+            std::fflush(stdout);
 }
 
 namespace {
@@ -72,15 +73,11 @@ class SimSession : public QObject
 public:
     SimSession(QTcpSocket *socket, SimTelnetServer *server, const SimTelnetFaults &faults,
                SimReceiveLog *log)
-        : QObject(socket)
-        , m_socket(socket)
-        , m_server(server)
-        , m_faults(faults)
-        , m_log(log)
+        : QObject(socket), m_socket(socket), m_server(server), m_faults(faults), m_log(log)
     {
         m_codec = std::make_unique<TelnetCodec>(
             TelnetCodec::Role::Server,
-            TelnetCodec::Callbacks{[this](const QByteArray &text) { received(text); },
+            TelnetCodec::Callbacks {[this](const QByteArray &text) { received(text); },
                                     [this](const QByteArray &bytes) {
                                         if (m_socket)
                                             m_socket->write(bytes);
@@ -89,10 +86,10 @@ public:
                                     [](const QByteArray &) {}});
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::readyRead, this,
-                [this] { m_codec->Receive(m_socket->readAll()); });
+                [this] { m_codec->receive(m_socket->readAll()); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        if (m_faults.AskTerminalType)
-            m_codec->RequestTerminalType();
+        if (m_faults.askTerminalType)
+            m_codec->requestTerminalType();
         prompt("LOGIN: ");
     }
 
@@ -102,16 +99,16 @@ private:
     void prompt(const char *text)
     {
         QByteArray p(text);
-        if (m_faults.LowercasePrompt)
+        if (m_faults.lowercasePrompt)
             p = p.toLower();
-        if (m_faults.PromptTrailing)
+        if (m_faults.promptTrailing)
             p += "\r\n";
-        m_codec->Send(p);
+        m_codec->send(p);
     }
 
     void received(const QByteArray &text)
     {
-        m_log->Append(m_server->Instrument().Section, text);
+        m_log->append(m_server->instrument().section, text);
         for (char c : text) {
             if (c == '\f') {
                 command(QByteArray(1, c));
@@ -132,13 +129,13 @@ private:
         case Phase::User:
             m_user = line;
             m_phase = Phase::Password;
-            if (!m_faults.NoPasswordPrompt)
+            if (!m_faults.noPasswordPrompt)
                 prompt("PASSWORD: ");
             return;
         case Phase::Password:
-            if (m_faults.RefuseLogin || m_user != m_server->Instrument().User
-                || (!m_server->Instrument().PasswordDisabled
-                    && line != m_server->Instrument().Password)) {
+            if (m_faults.refuseLogin || m_user != m_server->instrument().user
+                || (!m_server->instrument().passwordDisabled
+                    && line != m_server->instrument().password)) {
                 m_socket->abort(); // a wrong login closes the line at once
                 return;
             }
@@ -147,24 +144,24 @@ private:
         case Phase::LoggedIn:
             break;
         }
-        if (m_faults.Drop.contains(line)) {
+        if (m_faults.drop.contains(line)) {
             m_socket->abort();
             return;
         }
         const QByteArray answer = respond(line);
-        if (answer.isNull() || m_faults.NoAnswer.contains(line))
+        if (answer.isNull() || m_faults.noAnswer.contains(line))
             return;
-        send(line, answer + (m_faults.LfCr ? "\n\r" : "\r\n"));
+        send(line, answer + (m_faults.lfCr ? "\n\r" : "\r\n"));
     }
 
     void send(const QByteArray &line, const QByteArray &bytes)
     {
         int delay = 0;
-        for (const auto &s : m_faults.Slow)
+        for (const auto &s : m_faults.slow)
             if (s.first == line)
                 delay = s.second;
         int chunk = 0;
-        for (const auto &s : m_faults.Split)
+        for (const auto &s : m_faults.split)
             if (s.first == line)
                 chunk = s.second;
         if (chunk <= 0) {
@@ -179,30 +176,30 @@ private:
     void later(int delayMs, const QByteArray &bytes)
     {
         if (delayMs <= 0) {
-            m_codec->Send(bytes);
+            m_codec->send(bytes);
             m_socket->flush();
             return;
         }
         QPointer<QTcpSocket> socket = m_socket;
         QTimer::singleShot(delayMs, this, [this, socket, bytes] {
             if (socket && socket->state() == QAbstractSocket::ConnectedState)
-                m_codec->Send(bytes);
+                m_codec->send(bytes);
         });
     }
 
     // The instrument's answer to a command; a null array for none.
     QByteArray respond(const QByteArray &line)
     {
-        SimInstrumentState &st = m_server->State;
-        const SimInstrument &in = m_server->Instrument();
+        SimInstrumentState &st = m_server->state;
+        const SimInstrument &in = m_server->instrument();
         if (m_moduleMode) {
             if (line == "STATUS")
-                return "1.05,2.31,0," + QByteArray(in.Identity.DHCP ? "0" : "1");
+                return "1.05,2.31,0," + QByteArray(in.identity.dhcp ? "0" : "1");
             if (line == "GPSSTATUS")
                 return "GPS: no receiver";
         }
         if (line == "@AT+++") {
-            if (m_faults.ModuleRefuses)
+            if (m_faults.moduleRefuses)
                 return "Not OK";
             m_moduleMode = true;
             return "OK";
@@ -212,29 +209,30 @@ private:
             return "OK";
         }
         if (line == "\f") {
-            st.LocalLockout = !st.LocalLockout;
+            st.localLockout = !st.localLockout;
             return {};
         }
         const QByteArray upper = line.toUpper();
         if (upper == "*IDN?")
-            return "ORVENNE," + in.Identity.Heading + ','
-                + QByteArray::number(in.Identity.SerialNumber) + ",V2.14";
+            return "ORVENNE," + in.identity.heading + ','
+                + QByteArray::number(in.identity.serialNumber) + ",V2.14";
         if (upper == "DISP:CONT?")
-            return QByteArray::number(st.Contrast);
+            return QByteArray::number(st.contrast);
         if (upper.startsWith("DISP:CONT "))
-            return st.Contrast = line.mid(10).trimmed().toInt(), QByteArray();
+            return st.contrast = line.mid(10).trimmed().toInt(), QByteArray();
         if (upper == "INP:GENL:INP?")
-            return st.Genlock;
+            return st.genlock;
         if (upper.startsWith("INP:GENL:INP "))
-            return st.Genlock = line.mid(13).trimmed(), QByteArray();
+            return st.genlock = line.mid(13).trimmed(), QByteArray();
         if (upper.startsWith("SYST:PRES:NAME? ")) {
             const int n = line.mid(16).trimmed().toInt();
-            return n >= 1 && n <= 6 ? st.PresetNames[n - 1] : QByteArray("-222,\"Data out of range\"");
+            return n >= 1 && n <= 6 ? st.presetNames[n - 1]
+                                    : QByteArray("-222,\"Data out of range\"");
         }
         if (upper == "SYST:PRES?")
-            return QByteArray::number(st.Preset);
+            return QByteArray::number(st.preset);
         if (upper.startsWith("SYST:PRES:REC "))
-            return st.Preset = line.mid(14).trimmed().toInt(), QByteArray();
+            return st.preset = line.mid(14).trimmed().toInt(), QByteArray();
         if (line.contains('?'))
             return "-113,\"Undefined header\"";
         return {};
@@ -257,17 +255,17 @@ SimTelnetServer::SimTelnetServer(const SimInstrument &instrument, SimReceiveLog 
                                  QObject *parent)
     : QObject(parent)
     , m_instrument(instrument)
-    , m_faults(SimTelnetFaults::Parse(instrument.TelnetFaults))
+    , m_faults(SimTelnetFaults::parse(instrument.telnetFaults))
     , m_log(log)
 {
 }
 
-bool SimTelnetServer::Listen(QString &error)
+bool SimTelnetServer::listen(QString &error)
 {
     m_server = new QTcpServer(this);
-    const InstrumentEntry &r = m_instrument.Identity;
-    const QHostAddress address(QString::fromLatin1(Discovery::DottedQuad(r.IP).toLatin1()));
-    if (!m_server->listen(address, static_cast<quint16>(r.TelnetPort))) {
+    const InstrumentEntry &r = m_instrument.identity;
+    const QHostAddress address(QString::fromLatin1(Discovery::dottedQuad(r.ip).toLatin1()));
+    if (!m_server->listen(address, static_cast<quint16>(r.telnetPort))) {
         error = m_server->errorString();
         return false;
     }
@@ -287,29 +285,30 @@ int prefixLength(const std::array<uint8_t, 4> &mask)
 
 } // namespace
 
-bool SimTelnetServer::Reconfigure(const SimInstrument &instrument, bool takeAddress, QString &error)
+bool SimTelnetServer::reconfigure(const SimInstrument &instrument, bool takeAddress, QString &error)
 {
-    const bool moved = instrument.Identity.IP != m_instrument.Identity.IP
-        || instrument.Identity.TelnetPort != m_instrument.Identity.TelnetPort;
+    const bool moved = instrument.identity.ip != m_instrument.identity.ip
+        || instrument.identity.telnetPort != m_instrument.identity.telnetPort;
     m_instrument = instrument;
     if (!moved)
         return true;
     delete m_server;
     m_server = nullptr;
-    if (Listen(error) || !takeAddress || instrument.Interface.isEmpty())
+    if (listen(error) || !takeAddress || instrument.interface.isEmpty())
         return m_server && m_server->isListening();
     // The instrument took an address its segment does not have yet: give it to the segment.
-    const InstrumentEntry &r = instrument.Identity;
-    QProcess::execute(QStringLiteral("ip"),
-                      {QStringLiteral("addr"), QStringLiteral("add"),
-                       QStringLiteral("%1/%2").arg(Discovery::DottedQuad(r.IP)).arg(prefixLength(r.SubnetMask)),
-                       QStringLiteral("dev"), instrument.Interface});
+    const InstrumentEntry &r = instrument.identity;
+    QProcess::execute(
+        QStringLiteral("ip"),
+        {QStringLiteral("addr"), QStringLiteral("add"),
+         QStringLiteral("%1/%2").arg(Discovery::dottedQuad(r.ip)).arg(prefixLength(r.subnetMask)),
+         QStringLiteral("dev"), instrument.interface});
     delete m_server;
     m_server = nullptr;
-    return Listen(error);
+    return listen(error);
 }
 
-bool SimTelnetServer::SessionActive() const
+bool SimTelnetServer::sessionActive() const
 {
     return m_sessions > 0;
 }

@@ -14,30 +14,30 @@ class QFile;
 // What one simulated instrument remembers of its settings.
 struct SimInstrumentState
 {
-    int Contrast = 12;
-    QByteArray Genlock = "INTERNAL";
-    int Preset = 1;
-    QByteArray PresetNames[6] = {"Colour Bars", "Multiburst", "Pluge", "Ramp", "Crosshatch",
-                                 "Black"};
-    bool LocalLockout = false;
+    int contrast = 12;
+    QByteArray genlock = "INTERNAL";
+    int preset = 1;
+    QByteArray presetNames[6]
+        = {"Colour Bars", "Multiburst", "Pluge", "Ramp", "Crosshatch", "Black"};
+    bool localLockout = false;
 };
 
 // Orders on what a session does wrong, parsed from the instrument's fault= lines.
 struct SimTelnetFaults
 {
-    QByteArrayList NoAnswer;            // commands answered with nothing
-    QList<QPair<QByteArray, int>> Slow; // command, delay in ms
-    QList<QPair<QByteArray, int>> Split; // command, chunk size
-    QByteArrayList Drop;                // commands at which the connection is closed
-    bool LfCr = false;                  // answers end with LF CR
-    bool PromptTrailing = false;        // prompts followed by CR LF in the same chunk
-    bool LowercasePrompt = false;
-    bool RefuseLogin = false;
-    bool NoPasswordPrompt = false;
-    bool ModuleRefuses = false;         // "@AT+++" answered "Not OK"
-    bool AskTerminalType = true;
+    QByteArrayList noAnswer; // commands answered with nothing
+    QList<QPair<QByteArray, int>> slow; // command, delay in ms
+    QList<QPair<QByteArray, int>> split; // command, chunk size
+    QByteArrayList drop; // commands at which the connection is closed
+    bool lfCr = false; // answers end with LF CR
+    bool promptTrailing = false; // prompts followed by CR LF in the same chunk
+    bool lowercasePrompt = false;
+    bool refuseLogin = false;
+    bool noPasswordPrompt = false;
+    bool moduleRefuses = false; // "@AT+++" answered "Not OK"
+    bool askTerminalType = true;
 
-    static SimTelnetFaults Parse(const QStringList &lines);
+    static SimTelnetFaults parse(const QStringList &lines);
 };
 
 class SimReceiveLog;
@@ -48,13 +48,13 @@ class SimTelnetServer : public QObject
     Q_OBJECT
 public:
     SimTelnetServer(const SimInstrument &instrument, SimReceiveLog *log, QObject *parent = nullptr);
-    bool Listen(QString &error);
-    bool SessionActive() const;
+    bool listen(QString &error);
+    bool sessionActive() const;
     // Takes new settings; when the address or port changed, listens there instead.
-    bool Reconfigure(const SimInstrument &instrument, bool takeAddress, QString &error);
+    bool reconfigure(const SimInstrument &instrument, bool takeAddress, QString &error);
 
-    const SimInstrument &Instrument() const { return m_instrument; }
-    SimInstrumentState State;
+    const SimInstrument &instrument() const { return m_instrument; }
+    SimInstrumentState state;
 
 private:
     void acceptSession();
@@ -72,7 +72,7 @@ class SimReceiveLog
 public:
     explicit SimReceiveLog(const QString &path);
     ~SimReceiveLog();
-    void Append(const QString &instrument, const QByteArray &bytes);
+    void append(const QString &instrument, const QByteArray &bytes);
 
 private:
     std::unique_ptr<QFile> m_file;

@@ -42,48 +42,50 @@ int main(int argc, char *argv[])
         {"log", "Log what the instruments receive to <file>.", "file"},
         {"reinit-ms", "Delay from an accepted configuration to the new settings (default 30000).",
          "ms"},
-        {"take-addresses", "Add an instrument's new address to its interface when a configuration "
-                           "moves it (inside the lab only)."},
+        {"take-addresses",
+         "Add an instrument's new address to its interface when a configuration "
+         "moves it (inside the lab only)."},
     });
     parser.process(app);
 
     SimConfig config;
     QString error;
-    if (parser.isSet("config") && !LoadSimConfig(parser.value("config"), config, error)) {
+    if (parser.isSet("config") && !loadSimConfig(parser.value("config"), config, error)) {
         std::fprintf(stderr, "vg7100-sim: %s\n", qPrintable(error));
         return 2;
     }
     if (parser.isSet("generate")) {
-        const size_t before = config.Instruments.size();
-        GenerateInstruments(config, parser.value("generate").toInt(), parser.value("prefix"),
+        const size_t before = config.instruments.size();
+        generateInstruments(config, parser.value("generate").toInt(), parser.value("prefix"),
                             parser.value("first").toInt(), parser.value("iface"));
-        for (size_t i = before; i < config.Instruments.size(); ++i)
-            config.Instruments[i].DelayMs = parser.value("delay-ms").toInt();
+        for (size_t i = before; i < config.instruments.size(); ++i)
+            config.instruments[i].delayMs = parser.value("delay-ms").toInt();
     }
     if (parser.isSet("log"))
-        config.LogPath = parser.value("log");
+        config.logPath = parser.value("log");
     if (parser.isSet("unicast"))
-        config.UnicastReplies = true;
+        config.unicastReplies = true;
     if (parser.isSet("reinit-ms"))
-        for (SimInstrument &instrument : config.Instruments)
-            instrument.ReinitMs = parser.value("reinit-ms").toInt();
+        for (SimInstrument &instrument : config.instruments)
+            instrument.reinitMs = parser.value("reinit-ms").toInt();
     if (parser.isSet("take-addresses"))
-        config.TakeAddresses = true;
+        config.takeAddresses = true;
 
     SimDiscovery discovery(config);
-    if (!discovery.Start(error)) {
+    if (!discovery.start(error)) {
         std::fprintf(stderr, "vg7100-sim: UDP port 3040: %s\n", qPrintable(error));
         return 1;
     }
 
-    SimReceiveLog log(config.LogPath);
+    SimReceiveLog log(config.logPath);
     std::vector<SimTelnetServer *> telnet;
-    for (const SimInstrument &instrument : config.Instruments) {
+    for (const SimInstrument &instrument : config.instruments) {
         auto *server = new SimTelnetServer(instrument, &log, &app);
-        if (!server->Listen(error))
-            std::fprintf(stderr, "vg7100-sim: %s: Telnet %s:%d: %s\n", qPrintable(instrument.Section),
-                         qPrintable(Discovery::DottedQuad(instrument.Identity.IP)),
-                         instrument.Identity.TelnetPort, qPrintable(error));
+        if (!server->listen(error))
+            std::fprintf(stderr, "vg7100-sim: %s: Telnet %s:%d: %s\n",
+                         qPrintable(instrument.section),
+                         qPrintable(Discovery::dottedQuad(instrument.identity.ip)),
+                         instrument.identity.telnetPort, qPrintable(error));
         telnet.push_back(server);
     }
     SimConfigurator configurator(config, discovery, telnet);
@@ -96,9 +98,10 @@ int main(int argc, char *argv[])
         QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
     }
 
-    std::printf("vg7100-sim: ready, %zu instruments\n", config.Instruments.size());
+    std::printf("vg7100-sim: ready, %zu instruments\n", config.instruments.size());
     std::fflush(stdout);
     const int rc = app.exec();
-    std::printf("vg7100-sim: datagrams sent %lld\n", static_cast<long long>(discovery.RepliesSent()));
+    std::printf("vg7100-sim: datagrams sent %lld\n",
+                static_cast<long long>(discovery.repliesSent()));
     return rc;
 }

@@ -15,18 +15,18 @@ bool RemoteClient::fail(Failure failure, const QString &why)
     return false;
 }
 
-bool RemoteClient::Open(const QString &path)
+bool RemoteClient::open(const QString &path)
 {
     const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
-    const QString socketPath = path.isEmpty() ? Remote::SocketPath(xdg, ::geteuid()) : path;
+    const QString socketPath = path.isEmpty() ? Remote::socketPath(xdg, ::geteuid()) : path;
     if (path.isEmpty() && !xdg.startsWith('/')) {
         // The fallback directory lies in /tmp, where anyone could have made it.
-        const QString dir = Remote::SocketDirectory(xdg, ::geteuid());
-        const Remote::DirectoryFacts facts = Remote::ReadDirectoryFacts(dir);
-        if (!facts.Exists)
+        const QString dir = Remote::socketDirectory(xdg, ::geteuid());
+        const Remote::DirectoryFacts facts = Remote::readDirectoryFacts(dir);
+        if (!facts.exists)
             return fail(Failure::NotRunning,
                         QStringLiteral("Zentrol is not running (no %1)").arg(socketPath));
-        const QString why = Remote::CheckPrivateDirectory(facts, ::geteuid());
+        const QString why = Remote::checkPrivateDirectory(facts, ::geteuid());
         if (!why.isEmpty())
             return fail(Failure::NotTrusted,
                         QStringLiteral("not using %1: the directory %2").arg(dir, why));
@@ -52,7 +52,7 @@ bool RemoteClient::serverIsOwnUser()
     socklen_t length = sizeof cred;
     const auto fd = static_cast<int>(m_socket.socketDescriptor());
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0
-        && Remote::PeerAllowed(cred.uid, ::geteuid()))
+        && Remote::peerAllowed(cred.uid, ::geteuid()))
         return true;
     m_socket.abort();
     return fail(Failure::NotTrusted,
@@ -61,19 +61,19 @@ bool RemoteClient::serverIsOwnUser()
                     .arg(cred.uid));
 }
 
-std::optional<Remote::Reply> RemoteClient::Ask(const QByteArray &text, int timeoutMs)
+std::optional<Remote::Reply> RemoteClient::ask(const QByteArray &text, int timeoutMs)
 {
     if (m_socket.state() != QLocalSocket::ConnectedState) {
         fail(Failure::Broken, QStringLiteral("not connected to Zentrol"));
         return std::nullopt;
     }
-    m_socket.write(Remote::EncodeRequest(text));
+    m_socket.write(Remote::encodeRequest(text));
     m_socket.flush();
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        if (auto reply = m_reader.Next())
+        if (auto reply = m_reader.next())
             return reply;
-        if (m_reader.Broken()) {
+        if (m_reader.broken()) {
             fail(Failure::Broken, QStringLiteral("Zentrol sent a reply that is not understood"));
             return std::nullopt;
         }
@@ -90,6 +90,6 @@ std::optional<Remote::Reply> RemoteClient::Ask(const QByteArray &text, int timeo
         // Blocks on the socket itself until data comes, the line closes or time is up.
         if (m_socket.bytesAvailable() == 0)
             m_socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-        m_reader.Feed(m_socket.readAll());
+        m_reader.feed(m_socket.readAll());
     }
 }

@@ -16,13 +16,13 @@ public:
 
     // Connects to the socket at path (default: this user's). A directory or a socket owned by
     // another user is not trusted: the requests may carry a password.
-    bool Open(const QString &path = {});
+    bool open(const QString &path = {});
     // Sends one command text and waits for its reply, at most timeoutMs.
-    std::optional<Remote::Reply> Ask(const QByteArray &text, int timeoutMs);
+    std::optional<Remote::Reply> ask(const QByteArray &text, int timeoutMs);
 
-    Failure LastFailure() const { return m_failure; }
+    Failure lastFailure() const { return m_failure; }
     // One line that says what went wrong; it never repeats a request's text.
-    QString ErrorString() const { return m_error; }
+    QString errorString() const { return m_error; }
 
 private:
     bool fail(Failure failure, const QString &why);

@@ -202,34 +202,34 @@ int failure(const Options &o, Remote::Command command, uint32_t code)
 {
     return say(Failed,
                QStringLiteral("%1: %2 (code %3)")
-                   .arg(o.command, Remote::Describe(command, code))
+                   .arg(o.command, Remote::describe(command, code))
                    .arg(code));
 }
 
 int run(const Options &o, const QByteArray &text)
 {
     RemoteClient client;
-    if (!client.Open())
-        return say(Unreachable, client.ErrorString());
-    const Remote::Command command = Remote::Recognise(text);
-    auto reply = client.Ask(text, o.timeoutMs);
+    if (!client.open())
+        return say(Unreachable, client.errorString());
+    const Remote::Command command = Remote::recognise(text);
+    auto reply = client.ask(text, o.timeoutMs);
     if (!reply)
-        return say(Unreachable, client.ErrorString());
+        return say(Unreachable, client.errorString());
     if (o.command == QLatin1String("raw")) {
-        printLine(QByteArray::number(reply->Code));
-        if (!reply->Text.isEmpty())
-            printLine(reply->Text);
-    } else if (command == Remote::Command::Cmd && reply->Code == Remote::QuerySent) {
+        printLine(QByteArray::number(reply->code));
+        if (!reply->text.isEmpty())
+            printLine(reply->text);
+    } else if (command == Remote::Command::Cmd && reply->code == Remote::QuerySent) {
         // Fetched on the same connection, so it is this query's own answer.
-        reply = client.Ask("ATOM", o.timeoutMs);
+        reply = client.ask("ATOM", o.timeoutMs);
         if (!reply)
-            return say(Unreachable, client.ErrorString());
-        printLine(reply->Text);
+            return say(Unreachable, client.errorString());
+        printLine(reply->text);
         return Ok;
     } else if (command == Remote::Command::Atom) {
-        printLine(reply->Text);
+        printLine(reply->text);
     }
-    return succeeded(command, reply->Code) ? Ok : failure(o, command, reply->Code);
+    return succeeded(command, reply->code) ? Ok : failure(o, command, reply->code);
 }
 
 } // namespace

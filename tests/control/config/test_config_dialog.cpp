@@ -1,10 +1,10 @@
 // The configuration dialog: filling, its checks in order, and its close handling. Requests are
 // recorded instead of sent; the exchange on the wire has its lab test.
 #include "ConfigProtocol.h"
-#include "MessageBox.h"
 #include "InstrumentLink.h"
-#include "NetworkConfigDialog.h"
 #include "LoginDialog.h"
+#include "MessageBox.h"
+#include "NetworkConfigDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,14 +25,14 @@ struct Shown
 InstrumentEntry instrument(uint8_t state, uint8_t dhcp)
 {
     InstrumentEntry r;
-    r.MAC = {0x00, 0x0A, 0x1B, 0x71, 0x00, 0x0A};
-    r.IP = {192, 168, 10, 31};
-    r.SubnetMask = {255, 255, 255, 0};
-    r.Gateway = {192, 168, 10, 254};
-    r.Name = "Studio C";
-    r.State = state;
-    r.DHCP = dhcp;
-    r.TelnetPort = 23;
+    r.mac = {0x00, 0x0A, 0x1B, 0x71, 0x00, 0x0A};
+    r.ip = {192, 168, 10, 31};
+    r.subnetMask = {255, 255, 255, 0};
+    r.gateway = {192, 168, 10, 254};
+    r.name = "Studio C";
+    r.state = state;
+    r.dhcp = dhcp;
+    r.telnetPort = 23;
     return r;
 }
 
@@ -42,28 +42,28 @@ protected:
     void SetUp() override
     {
         frmEthPass = new LoginDialog;
-        dialog = new NetworkConfigDialog;
-        finder.Replies = {instrument(1, 0), instrument(0, 1)};
-        finder.Replies[1].MAC[5] = 0x0B;
-        dialog->SetFinder(&finder);
-        dialog->SetRowSource([this] { return row; });
-        dialog->SetSender([this](int index, const QByteArray &request, QString *error) {
-            sentTo << index;
-            sent << request;
-            if (!sendError.isEmpty())
-                *error = sendError;
-            return sendError.isEmpty();
+        m_dialog = new NetworkConfigDialog;
+        m_finder.replies = {instrument(1, 0), instrument(0, 1)};
+        m_finder.replies[1].mac[5] = 0x0B;
+        m_dialog->setFinder(&m_finder);
+        m_dialog->setRowSource([this] { return m_row; });
+        m_dialog->setSender([this](int index, const QByteArray &request, QString *error) {
+            m_sentTo << index;
+            m_sent << request;
+            if (!m_sendError.isEmpty())
+                *error = m_sendError;
+            return m_sendError.isEmpty();
         });
-        previous = MessageBox::setHandler(
+        m_previous = MessageBox::setHandler(
             [this](MessageBox::Kind kind, const QString &, const QString &text) {
-                shown.push_back({kind, text});
-                return answers.isEmpty() ? MessageBox::Answer::Yes : answers.takeFirst();
+                m_shown.push_back({kind, text});
+                return m_answers.isEmpty() ? MessageBox::Answer::Yes : m_answers.takeFirst();
             });
     }
     void TearDown() override
     {
-        MessageBox::setHandler(previous);
-        delete dialog;
+        MessageBox::setHandler(m_previous);
+        delete m_dialog;
         delete frmEthPass;
         frmEthPass = nullptr;
     }
@@ -73,39 +73,39 @@ protected:
     int Run(const std::function<void()> &edit, bool loginOk = true,
             const std::function<void()> &close = {})
     {
-        QTimer::singleShot(0, dialog, [=, this] {
+        QTimer::singleShot(0, m_dialog, [=, this] {
             edit();
             QTimer::singleShot(0, frmEthPass, [=, this] { answerLogin(loginOk); });
-            dialog->btnOK->click();
-            stillOpenAfterOK = dialog->isVisible();
+            m_dialog->btnOK->click();
+            m_stillOpenAfterOk = m_dialog->isVisible();
             if (close)
                 close();
-            if (dialog->isVisible())
-                dialog->btnCancel->click();
+            if (m_dialog->isVisible())
+                m_dialog->btnCancel->click();
         });
-        return dialog->Execute();
+        return m_dialog->execute();
     }
     void answerLogin(bool ok)
     {
         if (QApplication::activeModalWidget() != frmEthPass)
             return;
-        loginShown = true;
+        m_loginShown = true;
         frmEthPass->editName->setText("admin");
         frmEthPass->editPass->setText("vg7100");
         (ok ? frmEthPass->btnOK : frmEthPass->btnCancel)->click();
     }
 
-    InstrumentLink finder;
-    NetworkConfigDialog *dialog = nullptr;
-    int row = 0;
-    QList<QByteArray> sent;
-    QList<int> sentTo;
-    QString sendError;
-    QList<MessageBox::Answer> answers;
-    std::vector<Shown> shown;
-    bool loginShown = false;
-    bool stillOpenAfterOK = false;
-    MessageBox::Handler previous;
+    InstrumentLink m_finder;
+    NetworkConfigDialog *m_dialog = nullptr;
+    int m_row = 0;
+    QList<QByteArray> m_sent;
+    QList<int> m_sentTo;
+    QString m_sendError;
+    QList<MessageBox::Answer> m_answers;
+    std::vector<Shown> m_shown;
+    bool m_loginShown = false;
+    bool m_stillOpenAfterOk = false;
+    MessageBox::Handler m_previous;
 };
 
 const QString kActive = "A telnet connection is active, if you proceed the connection will be "
@@ -118,86 +118,86 @@ const QString kIllegal = "Illegal data was entered.\r Please try again.";
 
 TEST_F(ConfigDialog, FillsFromTheSelectedEntryAndFollowsItsDhcpFlag)
 {
-    row = 1;
+    m_row = 1;
     bool checked = false, addressesEnabled = true;
     Run(
         [&] {
-            checked = dialog->chkDHCP->isChecked();
-            addressesEnabled = dialog->txtIP1->isEnabled() || dialog->lblGW->isEnabled()
-                || dialog->lblDots[8]->isEnabled();
-            EXPECT_EQ(dialog->txtName->text(), QString("Studio C"));
-            EXPECT_EQ(dialog->lblMAC->text(), QString("Device MAC address: 00:0A:1B:71:00:0B"));
-            EXPECT_EQ(dialog->txtIP4->text(), QString("31"));
-            EXPECT_EQ(dialog->txtSubNet1->text(), QString("255"));
-            EXPECT_EQ(dialog->txtGW4->text(), QString("254"));
-            EXPECT_EQ(dialog->txtTelnetPort->text(), QString("23"));
-            EXPECT_TRUE(dialog->txtUser->text().isEmpty());
+            checked = m_dialog->chkDHCP->isChecked();
+            addressesEnabled = m_dialog->txtIP1->isEnabled() || m_dialog->lblGW->isEnabled()
+                || m_dialog->lblDots[8]->isEnabled();
+            EXPECT_EQ(m_dialog->txtName->text(), QString("Studio C"));
+            EXPECT_EQ(m_dialog->lblMAC->text(), QString("Device MAC address: 00:0A:1B:71:00:0B"));
+            EXPECT_EQ(m_dialog->txtIP4->text(), QString("31"));
+            EXPECT_EQ(m_dialog->txtSubNet1->text(), QString("255"));
+            EXPECT_EQ(m_dialog->txtGW4->text(), QString("254"));
+            EXPECT_EQ(m_dialog->txtTelnetPort->text(), QString("23"));
+            EXPECT_TRUE(m_dialog->txtUser->text().isEmpty());
 
             // All 24 address controls follow the box both ways.
-            dialog->chkDHCP->click();
+            m_dialog->chkDHCP->click();
             int enabled = 0;
-            for (QLineEdit *box : dialog->OctetBoxes())
+            for (QLineEdit *box : m_dialog->octetBoxes())
                 enabled += box->isEnabled();
-            for (QLabel *label : dialog->lblDots)
+            for (QLabel *label : m_dialog->lblDots)
                 enabled += label->isEnabled();
-            enabled += dialog->lblIP->isEnabled() + dialog->lblSubNet->isEnabled()
-                + dialog->lblGW->isEnabled();
+            enabled += m_dialog->lblIP->isEnabled() + m_dialog->lblSubNet->isEnabled()
+                + m_dialog->lblGW->isEnabled();
             EXPECT_EQ(enabled, 24);
-            dialog->chkDHCP->click();
-            EXPECT_FALSE(dialog->txtSubNet3->isEnabled());
-            EXPECT_FALSE(dialog->lblDots[4]->isEnabled());
+            m_dialog->chkDHCP->click();
+            EXPECT_FALSE(m_dialog->txtSubNet3->isEnabled());
+            EXPECT_FALSE(m_dialog->lblDots[4]->isEnabled());
 
             // Disabling the password keeps the typed text.
-            dialog->txtPass1->setText("abc");
-            dialog->chkDisablePass->click();
-            EXPECT_FALSE(dialog->txtPass1->isEnabled());
-            EXPECT_EQ(dialog->txtPass1->text(), QString("abc"));
+            m_dialog->txtPass1->setText("abc");
+            m_dialog->chkDisablePass->click();
+            EXPECT_FALSE(m_dialog->txtPass1->isEnabled());
+            EXPECT_EQ(m_dialog->txtPass1->text(), QString("abc"));
         },
         false);
     EXPECT_TRUE(checked);
     EXPECT_FALSE(addressesEnabled);
     // The typed password still has to match its retyped copy.
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, kMismatch);
-    EXPECT_TRUE(sent.isEmpty());
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].text, kMismatch);
+    EXPECT_TRUE(m_sent.isEmpty());
 }
 
 TEST_F(ConfigDialog, SendsTheBoxesAndTheLoginAsOneRequest)
 {
-    row = 1; // State 0: sent without asking
+    m_row = 1; // State 0: sent without asking
     const int tag = Run([&] {
-        dialog->txtName->setText("Lab");
-        dialog->txtUser->setText("oper");
-        dialog->txtPass1->setText("pw");
-        dialog->txtPass2->setText("pw");
-        dialog->chkDHCP->setChecked(false);
+        m_dialog->txtName->setText("Lab");
+        m_dialog->txtUser->setText("oper");
+        m_dialog->txtPass1->setText("pw");
+        m_dialog->txtPass2->setText("pw");
+        m_dialog->chkDHCP->setChecked(false);
         const char *octets[]
             = {"192", "168", "1", "50", "255", "255", "255", "0", "192", "168", "1", "1"};
         for (int i = 0; i < 12; ++i)
-            dialog->OctetBoxes()[size_t(i)]->setText(octets[i]);
-        dialog->txtTelnetPort->setText("65535");
+            m_dialog->octetBoxes()[size_t(i)]->setText(octets[i]);
+        m_dialog->txtTelnetPort->setText("65535");
     });
     EXPECT_EQ(tag, -1); // cancelled before any answer
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, kUser);
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sentTo, QList<int> {1});
-    EXPECT_TRUE(loginShown);
-    EXPECT_TRUE(stillOpenAfterOK);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].text, kUser);
+    ASSERT_EQ(m_sent.size(), 1);
+    EXPECT_EQ(m_sentTo, QList<int> {1});
+    EXPECT_TRUE(m_loginShown);
+    EXPECT_TRUE(m_stillOpenAfterOk);
 
     Config::ConfigRequest expected;
-    expected.Id = finder.ConfigId;
-    expected.MAC = finder.Replies[1].MAC;
-    expected.LoginUser = "admin";
-    expected.LoginPassword = "vg7100";
-    expected.Name = "Lab";
-    expected.User = "oper";
-    expected.Password = "pw";
-    expected.IP = {192, 168, 1, 50};
-    expected.SubnetMask = {255, 255, 255, 0};
-    expected.Gateway = {192, 168, 1, 1};
-    expected.TelnetPort = 65535;
-    EXPECT_EQ(sent[0].toHex(), Config::BuildRequest(expected).toHex());
+    expected.id = m_finder.configId;
+    expected.mac = m_finder.replies[1].mac;
+    expected.loginUser = "admin";
+    expected.loginPassword = "vg7100";
+    expected.name = "Lab";
+    expected.user = "oper";
+    expected.password = "pw";
+    expected.ip = {192, 168, 1, 50};
+    expected.subnetMask = {255, 255, 255, 0};
+    expected.gateway = {192, 168, 1, 1};
+    expected.telnetPort = 65535;
+    EXPECT_EQ(m_sent[0].toHex(), Config::buildRequest(expected).toHex());
 }
 
 struct StopCase
@@ -218,24 +218,24 @@ class ConfigDialogStops : public ConfigDialog, public ::testing::WithParamInterf
 TEST_P(ConfigDialogStops, EachCheckStopsWithItsMessage)
 {
     const StopCase &c = GetParam();
-    row = c.row;
-    answers = c.answers;
-    finder.ConfigId = 0xFFFF; // never drawn, so any drawing shows
-    Run([&] { c.edit(dialog); }, c.loginOk);
+    m_row = c.row;
+    m_answers = c.answers;
+    m_finder.configId = 0xFFFF; // never drawn, so any drawing shows
+    Run([&] { c.edit(m_dialog); }, c.loginOk);
     QStringList texts;
-    for (const Shown &s : shown)
+    for (const Shown &s : m_shown)
         texts << s.text;
     EXPECT_EQ(texts, c.messages);
-    EXPECT_TRUE(sent.isEmpty());
-    EXPECT_EQ(finder.ConfigId != 0xFFFF, c.idReplaced);
-    EXPECT_EQ(dialog->Tag, -1);
+    EXPECT_TRUE(m_sent.isEmpty());
+    EXPECT_EQ(m_finder.configId != 0xFFFF, c.idReplaced);
+    EXPECT_EQ(m_dialog->tag, -1);
 }
 
 namespace {
 using A = MessageBox::Answer;
 void setBox(NetworkConfigDialog *d, int box, const char *text)
 {
-    d->OctetBoxes()[size_t(box)]->setText(text);
+    d->octetBoxes()[size_t(box)]->setText(text);
 }
 } // namespace
 
@@ -267,8 +267,12 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {kIllegal},
                   true},
-        StopCase {
-            "octet 1.5", 1, {}, [](NetworkConfigDialog *d) { setBox(d, 5, "1.5"); }, {kIllegal}, true},
+        StopCase {"octet 1.5",
+                  1,
+                  {},
+                  [](NetworkConfigDialog *d) { setBox(d, 5, "1.5"); },
+                  {kIllegal},
+                  true},
         StopCase {"empty octet even with DHCP",
                   1,
                   {},
@@ -303,14 +307,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConfigDialog, ASendingFailureIsReportedAndTheDialogStaysOpen)
 {
-    row = 1;
-    sendError = "Network is unreachable";
+    m_row = 1;
+    m_sendError = "Network is unreachable";
     Run([] {});
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].kind, MessageBox::Kind::Error);
-    EXPECT_TRUE(shown[0].text.contains("Network is unreachable"));
-    EXPECT_TRUE(stillOpenAfterOK);
-    EXPECT_EQ(dialog->Tag, -1);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].kind, MessageBox::Kind::Error);
+    EXPECT_TRUE(m_shown[0].text.contains("Network is unreachable"));
+    EXPECT_TRUE(m_stillOpenAfterOk);
+    EXPECT_EQ(m_dialog->tag, -1);
 }
 
 TEST_F(ConfigDialog, AnAnswerClosesTheDialogWithItsMessage)
@@ -325,51 +329,51 @@ TEST_F(ConfigDialog, AnAnswerClosesTheDialogWithItsMessage)
                           {2, true, MessageBox::Kind::Error},
                           {3, true, MessageBox::Kind::Error},
                           {7, false, {}}};
-    row = 1;
+    m_row = 1;
     for (const Case &c : cases) {
-        shown.clear();
-        const int tag = Run([] {}, true, [&] { emit finder.ConfigurationAnswered(c.result); });
+        m_shown.clear();
+        const int tag = Run([] {}, true, [&] { emit m_finder.configurationAnswered(c.result); });
         EXPECT_EQ(tag, c.result);
-        EXPECT_EQ(shown.size(), c.message ? 1u : 0u) << c.result;
+        EXPECT_EQ(m_shown.size(), c.message ? 1u : 0u) << c.result;
         if (c.message) {
-            EXPECT_EQ(shown[0].kind, c.kind) << c.result;
-            EXPECT_EQ(shown[0].text, Config::ReportFor(c.result).Text);
+            EXPECT_EQ(m_shown[0].kind, c.kind) << c.result;
+            EXPECT_EQ(m_shown[0].text, Config::reportFor(c.result).text);
         }
-        EXPECT_EQ(finder.Replies.size(), 2u);
+        EXPECT_EQ(m_finder.replies.size(), 2u);
     }
 }
 
 TEST_F(ConfigDialog, AcceptanceEmptiesTheTableAndDisablesTheButtons)
 {
-    row = 1;
+    m_row = 1;
     int tableChanges = 0;
-    QObject::connect(&finder, &InstrumentLink::TableChanged, [&] { ++tableChanges; });
-    EXPECT_EQ(Run([] {}, true, [&] { emit finder.ConfigurationAnswered(1); }), 1);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].kind, MessageBox::Kind::Information);
-    EXPECT_TRUE(finder.Replies.empty());
+    QObject::connect(&m_finder, &InstrumentLink::tableChanged, [&] { ++tableChanges; });
+    EXPECT_EQ(Run([] {}, true, [&] { emit m_finder.configurationAnswered(1); }), 1);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].kind, MessageBox::Kind::Information);
+    EXPECT_TRUE(m_finder.replies.empty());
     EXPECT_EQ(tableChanges, 1);
-    EXPECT_FALSE(dialog->btnOK->isEnabled());
-    EXPECT_FALSE(dialog->btnCancel->isEnabled());
+    EXPECT_FALSE(m_dialog->btnOK->isEnabled());
+    EXPECT_FALSE(m_dialog->btnCancel->isEnabled());
 }
 
 TEST_F(ConfigDialog, AnAnswerDuringTheLoginDialogClosesOnlyAfterIt)
 {
-    row = 1;
+    m_row = 1;
     bool openWhileLogin = false;
-    QTimer::singleShot(0, dialog, [&] {
+    QTimer::singleShot(0, m_dialog, [&] {
         QTimer::singleShot(0, frmEthPass, [&] {
-            emit finder.ConfigurationAnswered(2); // an answer to an earlier request
-            openWhileLogin = dialog->isVisible() && frmEthPass->isVisible();
+            emit m_finder.configurationAnswered(2); // an answer to an earlier request
+            openWhileLogin = m_dialog->isVisible() && frmEthPass->isVisible();
             answerLogin(false);
         });
-        dialog->btnOK->click();
+        m_dialog->btnOK->click();
     });
     QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, dialog, &QDialog::reject);
+    QObject::connect(&guard, &QTimer::timeout, m_dialog, &QDialog::reject);
     guard.start(3000);
-    EXPECT_EQ(dialog->Execute(), 2);
+    EXPECT_EQ(m_dialog->execute(), 2);
     EXPECT_TRUE(openWhileLogin);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, QString("Incorrect username or password."));
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].text, QString("Incorrect username or password."));
 }

@@ -16,15 +16,15 @@ QByteArray hex(const char *text)
 ConfigRequest fixedAddress()
 {
     ConfigRequest r;
-    r.Id = 0xA7C3;
-    r.MAC = {0x00, 0x0A, 0x1B, 0xFF, 0x03, 0x9C};
-    r.LoginUser = "admin";
-    r.LoginPassword = "vg7100";
-    r.Name = "Lab";
-    r.IP = {192, 168, 1, 50};
-    r.SubnetMask = {255, 255, 255, 0};
-    r.Gateway = {192, 168, 1, 1};
-    r.TelnetPort = 23;
+    r.id = 0xA7C3;
+    r.mac = {0x00, 0x0A, 0x1B, 0xFF, 0x03, 0x9C};
+    r.loginUser = "admin";
+    r.loginPassword = "vg7100";
+    r.name = "Lab";
+    r.ip = {192, 168, 1, 50};
+    r.subnetMask = {255, 255, 255, 0};
+    r.gateway = {192, 168, 1, 1};
+    r.telnetPort = 23;
     return r;
 }
 
@@ -32,7 +32,7 @@ ConfigRequest fixedAddress()
 
 TEST(ConfigRequest, FixedAddressIsWrittenFieldByField)
 {
-    const QByteArray d = BuildRequest(fixedAddress());
+    const QByteArray d = buildRequest(fixedAddress());
     ASSERT_EQ(d.size(), 121);
     EXPECT_EQ(d.left(10), hex("3001A7C3000A1BFF039C"));
     EXPECT_EQ(d.mid(10, 16), QByteArray("admin") + QByteArray(11, '\0'));
@@ -45,9 +45,9 @@ TEST(ConfigRequest, FixedAddressIsWrittenFieldByField)
 TEST(ConfigRequest, DhcpOverridesEveryAddressOctetButNotThePort)
 {
     ConfigRequest r = fixedAddress();
-    r.DHCP = true;
-    r.TelnetPort = 2323;
-    EXPECT_EQ(BuildRequest(r).mid(106), QByteArray(13, char(0xFF)) + hex("0913"));
+    r.dhcp = true;
+    r.telnetPort = 2323;
+    EXPECT_EQ(buildRequest(r).mid(106), QByteArray(13, char(0xFF)) + hex("0913"));
 }
 
 struct FieldCase
@@ -66,7 +66,7 @@ TEST_P(ConfigRequestFields, Bytes)
 {
     ConfigRequest r = fixedAddress();
     GetParam().change(r);
-    const QByteArray d = BuildRequest(r);
+    const QByteArray d = buildRequest(r);
     ASSERT_EQ(d.size(), 121);
     EXPECT_EQ(d.mid(GetParam().at, GetParam().bytes.size()).toHex(), GetParam().bytes.toHex());
 }
@@ -74,30 +74,30 @@ TEST_P(ConfigRequestFields, Bytes)
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, ConfigRequestFields,
     ::testing::Values(
-        FieldCase {"port 65535", [](ConfigRequest &r) { r.TelnetPort = 65535; }, 119, hex("FFFF")},
-        FieldCase {"port 1", [](ConfigRequest &r) { r.TelnetPort = 1; }, 119, hex("0001")},
+        FieldCase {"port 65535", [](ConfigRequest &r) { r.telnetPort = 65535; }, 119, hex("FFFF")},
+        FieldCase {"port 1", [](ConfigRequest &r) { r.telnetPort = 1; }, 119, hex("0001")},
         FieldCase {"name of exactly 32 has no zero",
-                   [](ConfigRequest &r) { r.Name = QByteArray(32, 'N'); }, 42,
+                   [](ConfigRequest &r) { r.name = QByteArray(32, 'N'); }, 42,
                    QByteArray(32, 'N') + char(0)}, // byte 74: the (empty) user field follows
-        FieldCase {"longer name is cut", [](ConfigRequest &r) { r.Name = QByteArray(40, 'x'); },
-                   42, QByteArray(32, 'x') + char(0)},
-        FieldCase {"empty name", [](ConfigRequest &r) { r.Name.clear(); }, 42,
+        FieldCase {"longer name is cut", [](ConfigRequest &r) { r.name = QByteArray(40, 'x'); }, 42,
+                   QByteArray(32, 'x') + char(0)},
+        FieldCase {"empty name", [](ConfigRequest &r) { r.name.clear(); }, 42,
                    QByteArray(32, '\0')},
-        FieldCase {"user of 16", [](ConfigRequest &r) { r.User = "abcdefghijklmnop"; }, 74,
+        FieldCase {"user of 16", [](ConfigRequest &r) { r.user = "abcdefghijklmnop"; }, 74,
                    QByteArray("abcdefghijklmnop") + char(0)},
-        FieldCase {"new password", [](ConfigRequest &r) { r.Password = "secret"; }, 90,
+        FieldCase {"new password", [](ConfigRequest &r) { r.password = "secret"; }, 90,
                    QByteArray("secret") + QByteArray(10, '\0')},
-        FieldCase {"disabled, empty password", [](ConfigRequest &r) { r.DisablePassword = true; },
+        FieldCase {"disabled, empty password", [](ConfigRequest &r) { r.disablePassword = true; },
                    90, hex("01") + QByteArray(15, '\0') + char(0)},
         FieldCase {"disabled keeps 15 characters",
                    [](ConfigRequest &r) {
-                       r.DisablePassword = true;
-                       r.Password = "0123456789abcdef";
+                       r.disablePassword = true;
+                       r.password = "0123456789abcdef";
                    },
                    90, hex("01") + "0123456789abcde" + char(0)},
-        FieldCase {"8-bit characters are bytes", [](ConfigRequest &r) { r.Name = "Caf\xE9"; }, 42,
+        FieldCase {"8-bit characters are bytes", [](ConfigRequest &r) { r.name = "Caf\xE9"; }, 42,
                    hex("436166E900")},
-        FieldCase {"id 0", [](ConfigRequest &r) { r.Id = 0; }, 0, hex("30010000")}),
+        FieldCase {"id 0", [](ConfigRequest &r) { r.id = 0; }, 0, hex("30010000")}),
     [](const auto &info) {
         std::string n = info.param.what;
         std::replace_if(
@@ -108,25 +108,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConfigRequest, RoundTripsThroughTheParser)
 {
     ConfigRequest r = fixedAddress();
-    r.User = "operator";
-    r.Password = "pw";
-    r.DisablePassword = true;
+    r.user = "operator";
+    r.password = "pw";
+    r.disablePassword = true;
     ConfigRequest back;
-    ASSERT_TRUE(ParseRequest(BuildRequest(r), back));
-    EXPECT_EQ(back.Id, r.Id);
-    EXPECT_EQ(back.MAC, r.MAC);
-    EXPECT_EQ(back.LoginUser, r.LoginUser);
-    EXPECT_EQ(back.LoginPassword, r.LoginPassword);
-    EXPECT_EQ(back.Name, r.Name);
-    EXPECT_EQ(back.User, r.User);
-    EXPECT_EQ(back.Password, r.Password);
-    EXPECT_TRUE(back.DisablePassword);
-    EXPECT_FALSE(back.DHCP);
-    EXPECT_EQ(back.IP, r.IP);
-    EXPECT_EQ(back.Gateway, r.Gateway);
-    EXPECT_EQ(back.TelnetPort, 23);
-    EXPECT_FALSE(ParseRequest(BuildRequest(r).left(120), back));
-    EXPECT_FALSE(ParseRequest(BuildAck(1, r.MAC, 1), back));
+    ASSERT_TRUE(parseRequest(buildRequest(r), back));
+    EXPECT_EQ(back.id, r.id);
+    EXPECT_EQ(back.mac, r.mac);
+    EXPECT_EQ(back.loginUser, r.loginUser);
+    EXPECT_EQ(back.loginPassword, r.loginPassword);
+    EXPECT_EQ(back.name, r.name);
+    EXPECT_EQ(back.user, r.user);
+    EXPECT_EQ(back.password, r.password);
+    EXPECT_TRUE(back.disablePassword);
+    EXPECT_FALSE(back.dhcp);
+    EXPECT_EQ(back.ip, r.ip);
+    EXPECT_EQ(back.gateway, r.gateway);
+    EXPECT_EQ(back.telnetPort, 23);
+    EXPECT_FALSE(parseRequest(buildRequest(r).left(120), back));
+    EXPECT_FALSE(parseRequest(buildAck(1, r.mac, 1), back));
 }
 
 TEST(ConfigBoxes, OctetsAndPortsConvertOnlyInRange)
@@ -149,8 +149,8 @@ TEST(ConfigBoxes, OctetsAndPortsConvertOnlyInRange)
     for (const Case &c : cases) {
         uint8_t octet = 77;
         uint16_t port = 77;
-        EXPECT_EQ(ParseOctet(QString::fromLatin1(c.text), octet), c.octetOk) << c.text;
-        EXPECT_EQ(ParsePort(QString::fromLatin1(c.text), port), c.portOk) << c.text;
+        EXPECT_EQ(parseOctet(QString::fromLatin1(c.text), octet), c.octetOk) << c.text;
+        EXPECT_EQ(parsePort(QString::fromLatin1(c.text), port), c.portOk) << c.text;
         if (c.octetOk) {
             EXPECT_EQ(octet, c.octet) << c.text;
         }
@@ -164,7 +164,7 @@ TEST(ConfigId, IsDrawnAfreshBelow65535)
 {
     std::set<quint16> seen;
     for (int i = 0; i < 200; ++i) {
-        const quint16 id = DrawId();
+        const quint16 id = drawId();
         EXPECT_LT(id, 65535);
         seen.insert(id);
     }
@@ -175,38 +175,38 @@ TEST(ConfigAck, MatchesOnTypeIdAndMacOnly)
 {
     const std::array<uint8_t, 6> mac {0x00, 0x0A, 0x1B, 0xFF, 0x03, 0x9C};
     const std::array<uint8_t, 6> other {0x00, 0x0A, 0x1B, 0xFF, 0x03, 0x9D};
-    const QByteArray ack = BuildAck(0x1234, mac, 7);
+    const QByteArray ack = buildAck(0x1234, mac, 7);
     EXPECT_EQ(ack.toHex(), QByteArray("31011234000a1bff039c07"));
 
     int result = -1;
-    EXPECT_TRUE(MatchAck(ack, 0x1234, mac, result));
+    EXPECT_TRUE(matchAck(ack, 0x1234, mac, result));
     EXPECT_EQ(result, 7);
     QByteArray longer = ack + "trailing";
     longer[1] = 0x55; // byte 1 is not examined
-    EXPECT_TRUE(MatchAck(longer, 0x1234, mac, result));
+    EXPECT_TRUE(matchAck(longer, 0x1234, mac, result));
 
     result = -1;
-    EXPECT_FALSE(MatchAck(ack, 0x1235, mac, result)); // another request
-    EXPECT_FALSE(MatchAck(ack, 0x3412, mac, result)); // id byte order
-    EXPECT_FALSE(MatchAck(ack, 0x1234, other, result)); // another instrument
-    EXPECT_FALSE(MatchAck(ack.left(10), 0x1234, mac, result)); // too short
+    EXPECT_FALSE(matchAck(ack, 0x1235, mac, result)); // another request
+    EXPECT_FALSE(matchAck(ack, 0x3412, mac, result)); // id byte order
+    EXPECT_FALSE(matchAck(ack, 0x1234, other, result)); // another instrument
+    EXPECT_FALSE(matchAck(ack.left(10), 0x1234, mac, result)); // too short
     QByteArray wrongType = ack;
     wrongType[0] = 0x01;
-    EXPECT_FALSE(MatchAck(wrongType, 0x1234, mac, result));
+    EXPECT_FALSE(matchAck(wrongType, 0x1234, mac, result));
     EXPECT_EQ(result, -1);
     // Result codes are unsigned.
-    EXPECT_TRUE(MatchAck(BuildAck(0x1234, mac, 0xFF), 0x1234, mac, result));
+    EXPECT_TRUE(matchAck(buildAck(0x1234, mac, 0xFF), 0x1234, mac, result));
     EXPECT_EQ(result, 255);
 }
 
 TEST(ConfigResult, OnlyTheFourKnownCodesAreReported)
 {
-    EXPECT_EQ(ReportFor(0).Kind, MessageBox::Kind::Error);
-    EXPECT_EQ(ReportFor(1).Kind, MessageBox::Kind::Information);
-    EXPECT_TRUE(ReportFor(1).Text.startsWith("The new network configuration was accepted"));
-    EXPECT_EQ(ReportFor(2).Text, QString("Incorrect username or password."));
-    EXPECT_TRUE(ReportFor(3).Show);
-    EXPECT_FALSE(ReportFor(4).Show);
-    EXPECT_FALSE(ReportFor(255).Show);
-    EXPECT_FALSE(ReportFor(-1).Show);
+    EXPECT_EQ(reportFor(0).kind, MessageBox::Kind::Error);
+    EXPECT_EQ(reportFor(1).kind, MessageBox::Kind::Information);
+    EXPECT_TRUE(reportFor(1).text.startsWith("The new network configuration was accepted"));
+    EXPECT_EQ(reportFor(2).text, QString("Incorrect username or password."));
+    EXPECT_TRUE(reportFor(3).show);
+    EXPECT_FALSE(reportFor(4).show);
+    EXPECT_FALSE(reportFor(255).show);
+    EXPECT_FALSE(reportFor(-1).show);
 }

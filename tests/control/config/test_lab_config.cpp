@@ -1,11 +1,11 @@
 // End to end in the lab: the configuration dialog sends a real request to simulated
 // instruments and their acknowledgements close it, or are dropped.
 #include "ConfigProtocol.h"
-#include "LabSim.h"
-#include "MessageBox.h"
 #include "InstrumentLink.h"
-#include "NetworkConfigDialog.h"
+#include "LabSim.h"
 #include "LoginDialog.h"
+#include "MessageBox.h"
+#include "NetworkConfigDialog.h"
 #include "Wait.h"
 
 #include <QApplication>
@@ -31,34 +31,34 @@ class LabConfig : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!LabSim::InLab())
+        if (!LabSim::inLab())
             GTEST_SKIP() << "not inside the lab";
         for (int host = 31; host <= 39; ++host)
-            LabSim::AddAddress(QStringLiteral("192.168.10.%1/24").arg(host), "sa0");
+            LabSim::addAddress(QStringLiteral("192.168.10.%1/24").arg(host), "sa0");
         frmEthPass = new LoginDialog;
-        dialog = new NetworkConfigDialog;
-        dialog->SetFinder(&finder);
-        dialog->SetRowSource([this] { return row; });
-        finder.SetSelectedRowSource([this] { return row; });
-        previous = MessageBox::setHandler(
+        m_dialog = new NetworkConfigDialog;
+        m_dialog->setFinder(&m_finder);
+        m_dialog->setRowSource([this] { return m_row; });
+        m_finder.setSelectedRowSource([this] { return m_row; });
+        m_previous = MessageBox::setHandler(
             [this](MessageBox::Kind, const QString &, const QString &text) {
-                shown << text;
+                m_shown << text;
                 return MessageBox::Answer::Yes;
             });
     }
     void TearDown() override
     {
-        MessageBox::setHandler(previous);
-        delete dialog;
+        MessageBox::setHandler(m_previous);
+        delete m_dialog;
         delete frmEthPass;
         frmEthPass = nullptr;
     }
 
-    bool Select(const QByteArray &name)
+    bool select(const QByteArray &name)
     {
-        for (size_t i = 0; i < finder.Replies.size(); ++i) {
-            if (finder.Replies[i].Name == name) {
-                row = int(i);
+        for (size_t i = 0; i < m_finder.replies.size(); ++i) {
+            if (m_finder.replies[i].name == name) {
+                m_row = int(i);
                 return true;
             }
         }
@@ -67,17 +67,17 @@ protected:
 
     // Opens the dialog on the selected row, lets edit change the boxes, presses OK and logs in
     // with user/password. When no answer has closed the dialog after waitMs, presses Cancel.
-    int Configure(const std::function<void()> &edit, const QByteArray &user,
+    int configure(const std::function<void()> &edit, const QByteArray &user,
                   const QByteArray &password, int waitMs = 3000)
     {
-        stillOpen = false;
+        m_stillOpen = false;
         QTimer cancel;
         cancel.setSingleShot(true);
-        QObject::connect(&cancel, &QTimer::timeout, dialog, [this] {
-            stillOpen = dialog->isVisible();
-            dialog->btnCancel->click();
+        QObject::connect(&cancel, &QTimer::timeout, m_dialog, [this] {
+            m_stillOpen = m_dialog->isVisible();
+            m_dialog->btnCancel->click();
         });
-        QTimer::singleShot(0, dialog, [&, this] {
+        QTimer::singleShot(0, m_dialog, [&, this] {
             edit();
             QTimer::singleShot(0, frmEthPass, [&] {
                 if (QApplication::activeModalWidget() != frmEthPass)
@@ -86,83 +86,83 @@ protected:
                 frmEthPass->editPass->setText(QString::fromLatin1(password));
                 frmEthPass->btnOK->click();
             });
-            dialog->btnOK->click();
+            m_dialog->btnOK->click();
             cancel.start(waitMs);
         });
-        return dialog->Execute();
+        return m_dialog->execute();
     }
 
-    LabSim sim;
-    InstrumentLink finder;
-    NetworkConfigDialog *dialog = nullptr;
-    int row = -1;
-    QStringList shown;
-    bool stillOpen = false;
-    MessageBox::Handler previous;
+    LabSim m_sim;
+    InstrumentLink m_finder;
+    NetworkConfigDialog *m_dialog = nullptr;
+    int m_row = -1;
+    QStringList m_shown;
+    bool m_stillOpen = false;
+    MessageBox::Handler m_previous;
 };
 
 } // namespace
 
 TEST_F(LabConfig, AnAcceptedConfigurationMovesTheInstrument)
 {
-    ASSERT_TRUE(sim.Start("[sim]\nreinit_ms=1500\ntake_addresses=1\n"
-                          + instrument("mover", "192.168.10.31", 31)
-                          + instrument("bystander", "192.168.10.32", 32)));
-    ASSERT_TRUE(finder.Search());
-    ASSERT_TRUE(Select("mover"));
-    const int tag = Configure(
+    ASSERT_TRUE(m_sim.start("[sim]\nreinit_ms=1500\ntake_addresses=1\n"
+                            + instrument("mover", "192.168.10.31", 31)
+                            + instrument("bystander", "192.168.10.32", 32)));
+    ASSERT_TRUE(m_finder.search());
+    ASSERT_TRUE(select("mover"));
+    const int tag = configure(
         [this] {
-            dialog->txtName->setText("Studio Moved");
-            dialog->txtUser->setText("oper");
-            dialog->txtPass1->setText("newpass");
-            dialog->txtPass2->setText("newpass");
-            dialog->txtIP4->setText("41");
-            dialog->txtTelnetPort->setText("2323");
+            m_dialog->txtName->setText("Studio Moved");
+            m_dialog->txtUser->setText("oper");
+            m_dialog->txtPass1->setText("newpass");
+            m_dialog->txtPass2->setText("newpass");
+            m_dialog->txtIP4->setText("41");
+            m_dialog->txtTelnetPort->setText("2323");
         },
         "admin", "vg7100");
     EXPECT_EQ(tag, 1);
-    ASSERT_EQ(shown.size(), 3); // session question, user question, the result
-    EXPECT_EQ(shown[2], Config::ReportFor(1).Text);
-    EXPECT_TRUE(finder.Replies.empty());
-    EXPECT_FALSE(dialog->btnOK->isEnabled());
-    EXPECT_FALSE(dialog->btnCancel->isEnabled());
+    ASSERT_EQ(m_shown.size(), 3); // session question, user question, the result
+    EXPECT_EQ(m_shown[2], Config::reportFor(1).text);
+    EXPECT_TRUE(m_finder.replies.empty());
+    EXPECT_FALSE(m_dialog->btnOK->isEnabled());
+    EXPECT_FALSE(m_dialog->btnCancel->isEnabled());
 
     // During the reinitialisation the instrument is gone; then it answers at its new address.
     Wait::processFor(150);
-    ASSERT_TRUE(finder.Search());
-    ASSERT_TRUE(Select("Studio Moved")) << "instruments found: " << finder.Replies.size();
-    EXPECT_EQ(finder.GetIPAddress(row), QString("192.168.10.41"));
-    EXPECT_EQ(finder.GetTelnetPort(row), 2323);
-    EXPECT_EQ(finder.Replies.size(), 2u);
+    ASSERT_TRUE(m_finder.search());
+    ASSERT_TRUE(select("Studio Moved")) << "instruments found: " << m_finder.replies.size();
+    EXPECT_EQ(m_finder.getIpAddress(m_row), QString("192.168.10.41"));
+    EXPECT_EQ(m_finder.getTelnetPort(m_row), 2323);
+    EXPECT_EQ(m_finder.replies.size(), 2u);
 
     // The program logs in there with the new credentials.
-    finder.Selected = row;
-    finder.Replies[size_t(row)].UserName = "oper";
-    finder.Replies[size_t(row)].Password = "newpass";
+    m_finder.selected = m_row;
+    m_finder.replies[size_t(m_row)].userName = "oper";
+    m_finder.replies[size_t(m_row)].password = "newpass";
     QString error;
-    ASSERT_TRUE(finder.OpenTelnet(&error)) << error.toStdString();
-    ASSERT_TRUE(finder.WaitForLogin());
+    ASSERT_TRUE(m_finder.openTelnet(&error)) << error.toStdString();
+    ASSERT_TRUE(m_finder.waitForLogin());
     QByteArray answer;
-    ASSERT_TRUE(finder.Transmit("*IDN?\n", answer, true));
+    ASSERT_TRUE(m_finder.transmit("*IDN?\n", answer, true));
     EXPECT_TRUE(answer.startsWith("ORVENNE,VG7100,")) << answer.constData();
-    finder.CloseTelnet();
+    m_finder.closeTelnet();
 }
 
 TEST_F(LabConfig, RefusalsWrongLoginsAndActiveSessionsEachTellTheirMessage)
 {
-    ASSERT_TRUE(sim.Start(instrument("refuser", "192.168.10.33", 33, "config_result=0")
-                          + instrument("strict", "192.168.10.34", 34)
-                          + instrument("busy", "192.168.10.35", 35)
-                          + instrument("odd", "192.168.10.36", 36, "config_result=7")));
-    ASSERT_TRUE(finder.Search());
+    ASSERT_TRUE(m_sim.start(instrument("refuser", "192.168.10.33", 33, "config_result=0")
+                            + instrument("strict", "192.168.10.34", 34)
+                            + instrument("busy", "192.168.10.35", 35)
+                            + instrument("odd", "192.168.10.36", 36, "config_result=7")));
+    ASSERT_TRUE(m_finder.search());
 
     // A Telnet session to "busy" stays open while it is configured.
-    ASSERT_TRUE(Select("busy"));
-    finder.Selected = row;
-    finder.Replies[size_t(row)].UserName = "admin";
-    finder.Replies[size_t(row)].Password = "vg7100";
-    ASSERT_TRUE(finder.OpenTelnet());
-    ASSERT_TRUE(finder.WaitForLogin());
+    ASSERT_TRUE(select("busy"));
+    m_finder.selected = m_row;
+    m_finder.replies[size_t(m_row)].userName = "admin";
+    m_finder.replies[size_t(m_row)].password = "vg7100";
+    ASSERT_TRUE(m_finder.openTelnet());
+    ASSERT_TRUE(m_finder.waitForLogin());
 
     struct Case
     {
@@ -172,43 +172,43 @@ TEST_F(LabConfig, RefusalsWrongLoginsAndActiveSessionsEachTellTheirMessage)
     };
     for (const Case &c : {Case {"refuser", "vg7100", 0}, Case {"strict", "wrong", 2},
                           Case {"busy", "vg7100", 3}, Case {"odd", "vg7100", 7}}) {
-        shown.clear();
-        ASSERT_TRUE(Select(c.name));
-        EXPECT_EQ(Configure([] {}, "admin", c.password), c.result) << c.name;
-        EXPECT_FALSE(stillOpen) << c.name;
-        const Config::ResultReport report = Config::ReportFor(c.result);
-        ASSERT_EQ(shown.size(), report.Show ? 2 : 1) << c.name;
-        if (report.Show) {
-            EXPECT_EQ(shown[1], report.Text) << c.name;
+        m_shown.clear();
+        ASSERT_TRUE(select(c.name));
+        EXPECT_EQ(configure([] {}, "admin", c.password), c.result) << c.name;
+        EXPECT_FALSE(m_stillOpen) << c.name;
+        const Config::ResultReport report = Config::reportFor(c.result);
+        ASSERT_EQ(m_shown.size(), report.show ? 2 : 1) << c.name;
+        if (report.show) {
+            EXPECT_EQ(m_shown[1], report.text) << c.name;
         }
-        EXPECT_EQ(finder.Replies.size(), 4u);
+        EXPECT_EQ(m_finder.replies.size(), 4u);
     }
-    finder.CloseTelnet();
+    m_finder.closeTelnet();
 }
 
 TEST_F(LabConfig, AnswersThatDoNotMatchAreDroppedAndCancelClosesSilently)
 {
-    ASSERT_TRUE(sim.Start(instrument("othermac", "192.168.10.37", 37, "config_fault=wrong-mac")
-                          + instrument("earlier", "192.168.10.38", 38, "config_fault=wrong-id")
-                          + instrument("short", "192.168.10.39", 39, "config_fault=short")
-                          + instrument("silent", "192.168.10.31", 31, "config_fault=silent")));
-    ASSERT_TRUE(finder.Search());
+    ASSERT_TRUE(m_sim.start(instrument("othermac", "192.168.10.37", 37, "config_fault=wrong-mac")
+                            + instrument("earlier", "192.168.10.38", 38, "config_fault=wrong-id")
+                            + instrument("short", "192.168.10.39", 39, "config_fault=short")
+                            + instrument("silent", "192.168.10.31", 31, "config_fault=silent")));
+    ASSERT_TRUE(m_finder.search());
     int answered = 0;
-    QObject::connect(&finder, &InstrumentLink::AcknowledgementReceived, [&] { ++answered; });
+    QObject::connect(&m_finder, &InstrumentLink::acknowledgementReceived, [&] { ++answered; });
     for (const char *name : {"othermac", "earlier", "short", "silent"}) {
-        shown.clear();
-        ASSERT_TRUE(Select(name));
-        EXPECT_EQ(Configure([] {}, "admin", "vg7100", 700), -1) << name;
-        EXPECT_TRUE(stillOpen) << name;
-        EXPECT_EQ(shown.size(), 1) << name; // only the session question
-        EXPECT_FALSE(finder.ConfigurationWaiting()) << name;
+        m_shown.clear();
+        ASSERT_TRUE(select(name));
+        EXPECT_EQ(configure([] {}, "admin", "vg7100", 700), -1) << name;
+        EXPECT_TRUE(m_stillOpen) << name;
+        EXPECT_EQ(m_shown.size(), 1) << name; // only the session question
+        EXPECT_FALSE(m_finder.configurationWaiting()) << name;
     }
     // Three acknowledgements arrived (the silent instrument sent none); none matched.
     EXPECT_EQ(answered, 3);
 
     // A matching acknowledgement with no dialog waiting finds nobody.
     int results = 0;
-    QObject::connect(&finder, &InstrumentLink::ConfigurationAnswered, [&] { ++results; });
-    finder.UDPRead(Config::BuildAck(finder.ConfigId, finder.Replies[size_t(row)].MAC, 1));
+    QObject::connect(&m_finder, &InstrumentLink::configurationAnswered, [&] { ++results; });
+    m_finder.udpRead(Config::buildAck(m_finder.configId, m_finder.replies[size_t(m_row)].mac, 1));
     EXPECT_EQ(results, 0);
 }

@@ -1,6 +1,6 @@
 // End to end in the lab: InstrumentLink searching simulated instruments on two segments.
-#include "LabSim.h"
 #include "InstrumentLink.h"
+#include "LabSim.h"
 
 #include <QNetworkInterface>
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ class LabDiscovery : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!LabSim::InLab())
+        if (!LabSim::inLab())
             GTEST_SKIP() << "not inside the lab";
     }
 };
@@ -59,54 +59,54 @@ protected:
 TEST_F(LabDiscovery, FindsEachInstrumentOnceOnEveryInterfaceInOrderOfArrival)
 {
     LabSim sim;
-    ASSERT_TRUE(sim.Start(kInstruments)) << sim.Output().toStdString();
+    ASSERT_TRUE(sim.start(kInstruments)) << sim.output().toStdString();
     InstrumentLink finder;
-    ASSERT_TRUE(finder.IsBound()) << finder.SocketError().toStdString();
+    ASSERT_TRUE(finder.isBound()) << finder.socketError().toStdString();
 
-    ASSERT_TRUE(finder.Search()) << finder.SocketError().toStdString();
+    ASSERT_TRUE(finder.search()) << finder.socketError().toStdString();
 
-    ASSERT_EQ(finder.Replies.size(), 3u);
-    EXPECT_EQ(finder.GetName(0), QString("Studio A"));
-    EXPECT_EQ(finder.GetIPAddress(0), QString("192.168.10.11"));
-    EXPECT_EQ(finder.GetName(1), QString("Studio B"));
-    EXPECT_EQ(finder.GetName(2), QString("Edit Suite"));
-    EXPECT_EQ(finder.GetIPAddress(2), QString("10.20.0.11"));
-    EXPECT_EQ(finder.GetMACAddress(2), QString("00:0A:1B:00:00:0C"));
-    EXPECT_EQ(finder.GetTelnetPort(2), 2323);
-    EXPECT_EQ(finder.Replies[2].State, 5);
+    ASSERT_EQ(finder.replies.size(), 3u);
+    EXPECT_EQ(finder.getName(0), QString("Studio A"));
+    EXPECT_EQ(finder.getIpAddress(0), QString("192.168.10.11"));
+    EXPECT_EQ(finder.getName(1), QString("Studio B"));
+    EXPECT_EQ(finder.getName(2), QString("Edit Suite"));
+    EXPECT_EQ(finder.getIpAddress(2), QString("10.20.0.11"));
+    EXPECT_EQ(finder.getMacAddress(2), QString("00:0A:1B:00:00:0C"));
+    EXPECT_EQ(finder.getTelnetPort(2), 2323);
+    EXPECT_EQ(finder.replies[2].state, 5);
 
     // Each entry remembers the segment its reply came in on.
-    EXPECT_EQ(finder.Replies[0].InterfaceIndex, QNetworkInterface::interfaceIndexFromName("pc0"));
-    EXPECT_EQ(finder.Replies[2].InterfaceIndex, QNetworkInterface::interfaceIndexFromName("pc1"));
+    EXPECT_EQ(finder.replies[0].interfaceIndex, QNetworkInterface::interfaceIndexFromName("pc0"));
+    EXPECT_EQ(finder.replies[2].interfaceIndex, QNetworkInterface::interfaceIndexFromName("pc1"));
 }
 
 TEST_F(LabDiscovery, ANewSearchEmptiesTheTableAndUsesAFreshId)
 {
     LabSim sim;
-    ASSERT_TRUE(sim.Start(kInstruments));
+    ASSERT_TRUE(sim.start(kInstruments));
     InstrumentLink finder;
-    ASSERT_TRUE(finder.Search());
-    const QString firstId = finder.SearchId;
-    EXPECT_EQ(finder.Replies.size(), 3u);
-    sim.Stop();
+    ASSERT_TRUE(finder.search());
+    const QString firstId = finder.searchId;
+    EXPECT_EQ(finder.replies.size(), 3u);
+    sim.stop();
 
-    ASSERT_TRUE(finder.Search());
-    EXPECT_TRUE(finder.Replies.empty());
-    EXPECT_EQ(finder.SearchId.size(), 4);
-    EXPECT_NE(finder.SearchId, firstId); // 1 in 65535 to collide
+    ASSERT_TRUE(finder.search());
+    EXPECT_TRUE(finder.replies.empty());
+    EXPECT_EQ(finder.searchId.size(), 4);
+    EXPECT_NE(finder.searchId, firstId); // 1 in 65535 to collide
 }
 
 TEST_F(LabDiscovery, BusyPortIsReportedWithItsReasonAndSearchSaysSoAgain)
 {
     InstrumentLink holder;
-    ASSERT_TRUE(holder.IsBound());
+    ASSERT_TRUE(holder.isBound());
     InstrumentLink second;
-    EXPECT_FALSE(second.IsBound());
-    EXPECT_TRUE(second.SocketError().contains("3040"));
-    EXPECT_TRUE(second.SocketError().contains("in use", Qt::CaseInsensitive))
-        << second.SocketError().toStdString();
-    EXPECT_FALSE(second.Search());
-    EXPECT_TRUE(second.SocketError().contains("3040"));
+    EXPECT_FALSE(second.isBound());
+    EXPECT_TRUE(second.socketError().contains("3040"));
+    EXPECT_TRUE(second.socketError().contains("in use", Qt::CaseInsensitive))
+        << second.socketError().toStdString();
+    EXPECT_FALSE(second.search());
+    EXPECT_TRUE(second.socketError().contains("3040"));
 }
 
 } // namespace

@@ -16,29 +16,29 @@ public:
     ~AsyncAsk() { m_thread.join(); }
 
     // Runs the event loop until the client has its replies (bounded).
-    bool Wait(int passes = 6000)
+    bool wait(int passes = 6000)
     {
         return Wait::until([this] { return m_done.load(); }, passes);
     }
-    bool Done() const { return m_done.load(); }
+    bool done() const { return m_done.load(); }
 
-    QList<Remote::Reply> Replies;
-    QString Error;
+    QList<Remote::Reply> replies;
+    QString error;
 
 private:
     void run(const QByteArrayList &texts)
     {
         RemoteClient client;
-        if (!client.Open())
-            Error = client.ErrorString();
+        if (!client.open())
+            error = client.errorString();
         for (const QByteArray &text : texts) {
-            if (!Error.isEmpty())
+            if (!error.isEmpty())
                 break;
-            const auto reply = client.Ask(text, 55000);
+            const auto reply = client.ask(text, 55000);
             if (reply)
-                Replies << *reply;
+                replies << *reply;
             else
-                Error = client.ErrorString();
+                error = client.errorString();
         }
         m_done = true;
         // Wakes the waiting event loop.
@@ -51,17 +51,17 @@ private:
 };
 
 // The codes of the replies, for compact expectations.
-inline QList<uint32_t> Codes(const QList<Remote::Reply> &replies)
+inline QList<uint32_t> codes(const QList<Remote::Reply> &replies)
 {
     QList<uint32_t> out;
     for (const auto &r : replies)
-        out << r.Code;
+        out << r.code;
     return out;
 }
 
-inline QList<uint32_t> AskCodes(const QByteArrayList &texts)
+inline QList<uint32_t> askCodes(const QByteArrayList &texts)
 {
     AsyncAsk ask(texts);
-    ask.Wait();
-    return Codes(ask.Replies);
+    ask.wait();
+    return codes(ask.replies);
 }

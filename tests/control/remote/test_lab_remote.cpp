@@ -1,10 +1,10 @@
 // End to end in the lab: the program runs offscreen and is driven through its remote-control
 // socket, by the client code and by zentrol-cmd, against simulated instruments.
 #include "DebugLogWindow.h"
+#include "InstrumentLink.h"
 #include "LabSim.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
-#include "InstrumentLink.h"
 #include "Program.h"
 #include "RemoteTestClient.h"
 
@@ -53,7 +53,7 @@ class LabRemote : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!LabSim::InLab())
+        if (!LabSim::inLab())
             return;
         home = new QTemporaryDir;
         for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "HOME"})
@@ -63,48 +63,48 @@ protected:
             return MessageBox::Answer::Ok;
         });
         for (int host = 31; host <= 33; ++host)
-            LabSim::AddAddress(QStringLiteral("192.168.10.%1/24").arg(host), "sa0");
+            LabSim::addAddress(QStringLiteral("192.168.10.%1/24").arg(host), "sa0");
         sim = new LabSim;
-        started = sim->Start(Instruments);
+        started = sim->start(Instruments);
         // Present only after the simulator failed to listen on it: a connect is refused.
-        LabSim::AddAddress("192.168.10.34/24", "sa0");
-        CreateProgram();
+        LabSim::addAddress("192.168.10.34/24", "sa0");
+        createProgram();
     }
     static void TearDownTestSuite()
     {
         if (!sim)
             return;
-        DestroyProgram();
+        destroyProgram();
         delete sim;
         delete home;
     }
     void SetUp() override
     {
-        if (!LabSim::InLab())
+        if (!LabSim::inLab())
             GTEST_SKIP() << "not inside the lab";
-        ASSERT_TRUE(started) << sim->Output().toStdString();
+        ASSERT_TRUE(started) << sim->output().toStdString();
     }
     void TearDown() override
     {
-        if (LabSim::InLab()) {
+        if (LabSim::inLab()) {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" / ").toStdString();
         }
         boxes.clear();
     }
 
-    static uint32_t ConnectGood()
+    static uint32_t connectGood()
     {
-        return AskCodes({QByteArray("CONNECT|192.168.10.31|admin|") + Password}).value(0);
+        return askCodes({QByteArray("CONNECT|192.168.10.31|admin|") + Password}).value(0);
     }
-    static InstrumentLink *Finder() { return frmMain->NetFinder; }
-    static QByteArray Received(const char *section) { return sim->Received(section); }
+    static InstrumentLink *finder() { return frmMain->netFinder; }
+    static QByteArray received(const char *section) { return sim->received(section); }
 
     struct Result
     {
         int exitCode = -1;
         QByteArray out, err;
     };
-    static Result ZentrolCmd(const QStringList &args, const QByteArray &input = {})
+    static Result zentrolCmd(const QStringList &args, const QByteArray &input = {})
     {
         QProcess p;
         p.start(ZENTROL_CMD_PATH, args);
@@ -127,130 +127,130 @@ protected:
 
 TEST_F(LabRemote, ConnectsByAddressThenFindsNoInstrumentForAnotherAddress)
 {
-    ASSERT_EQ(ConnectGood(), 200u);
-    EXPECT_TRUE(Finder()->IsConnected());
-    EXPECT_EQ(Finder()->GetIPAddress(Finder()->Selected), QString("192.168.10.31"));
+    ASSERT_EQ(connectGood(), 200u);
+    EXPECT_TRUE(finder()->isConnected());
+    EXPECT_EQ(finder()->getIpAddress(finder()->selected), QString("192.168.10.31"));
     EXPECT_EQ(frmMain->windowTitle(), QString("Zentrol (Beta Release) - Connected to good"));
     EXPECT_EQ(frmMain->pnlFile->text(), QString("Connecting... (Command line)"));
     EXPECT_TRUE(frmMain->isEnabled());
     // The read-back hides the control groups and a remote connect does not show them again.
     EXPECT_FALSE(frmMain->grpLCD->isVisibleTo(frmMain));
     EXPECT_TRUE(
-        Received("instrument.good").startsWith(QByteArray("admin\r\n") + Password + "\r\n\r\r\r"));
+        received("instrument.good").startsWith(QByteArray("admin\r\n") + Password + "\r\n\r\r\r"));
 
     // The address is compared as text: a leading zero names no instrument.
-    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.031|admin|x"}), QList<uint32_t> {201});
-    EXPECT_TRUE(Finder()->IsConnected());
+    EXPECT_EQ(askCodes({"CONNECT|192.168.10.031|admin|x"}), QList<uint32_t> {201});
+    EXPECT_TRUE(finder()->isConnected());
     EXPECT_TRUE(frmMain->isEnabled());
 }
 
 TEST_F(LabRemote, AConnectWhileConnectedStillSearchesAndSelects)
 {
-    if (!Finder()->IsConnected()) {
-        ASSERT_EQ(ConnectGood(), 200u);
+    if (!finder()->isConnected()) {
+        ASSERT_EQ(connectGood(), 200u);
     }
-    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.32|admin|x"}), QList<uint32_t> {202});
-    EXPECT_EQ(Finder()->GetIPAddress(Finder()->Selected), QString("192.168.10.32"));
-    EXPECT_TRUE(Finder()->IsConnected());
-    EXPECT_TRUE(Received("instrument.other").isEmpty());
+    EXPECT_EQ(askCodes({"CONNECT|192.168.10.32|admin|x"}), QList<uint32_t> {202});
+    EXPECT_EQ(finder()->getIpAddress(finder()->selected), QString("192.168.10.32"));
+    EXPECT_TRUE(finder()->isConnected());
+    EXPECT_TRUE(received("instrument.other").isEmpty());
 
-    EXPECT_EQ(AskCodes({"DISCONNECT", "DISCONNECT", "CMD|*IDN?"}),
+    EXPECT_EQ(askCodes({"DISCONNECT", "DISCONNECT", "CMD|*IDN?"}),
               (QList<uint32_t> {205, 206, 205}));
-    EXPECT_FALSE(Finder()->IsConnected());
+    EXPECT_FALSE(finder()->isConnected());
 }
 
 TEST_F(LabRemote, AQueryKeepsItsAnswerForAtomAndACommandDoesNot)
 {
-    if (!Finder()->IsConnected()) {
-        ASSERT_EQ(ConnectGood(), 200u);
+    if (!finder()->isConnected()) {
+        ASSERT_EQ(connectGood(), 200u);
     }
-    const qsizetype before = Received("instrument.good").size();
+    const qsizetype before = received("instrument.good").size();
     AsyncAsk ask(
         {"CMD|*IDN?", "ATOM", "ATOM", "CMD|DISP:CONT 7", "ATOM", "CMD|" + QByteArray(251, 'x')});
-    ASSERT_TRUE(ask.Wait()) << ask.Error.toStdString();
-    ASSERT_EQ(ask.Replies.size(), 6);
-    EXPECT_EQ(ask.Replies[0].Code, 208u);
-    EXPECT_GE(ask.Replies[1].Code, 0xC000u);
-    EXPECT_EQ(ask.Replies[1].Text, Identity);
-    EXPECT_GE(ask.Replies[2].Code, 0xC000u);
-    EXPECT_EQ(ask.Replies[2].Text, Identity); // asked again, still there
-    EXPECT_EQ(ask.Replies[3].Code, 207u);
-    EXPECT_EQ(ask.Replies[4].Code, 0u); // a plain command empties the kept answer
-    EXPECT_TRUE(ask.Replies[4].Text.isEmpty());
-    EXPECT_EQ(ask.Replies[5].Code, 413u);
-    EXPECT_TRUE(frmMain->CmdLineAnswer.isEmpty());
+    ASSERT_TRUE(ask.wait()) << ask.error.toStdString();
+    ASSERT_EQ(ask.replies.size(), 6);
+    EXPECT_EQ(ask.replies[0].code, 208u);
+    EXPECT_GE(ask.replies[1].code, 0xC000u);
+    EXPECT_EQ(ask.replies[1].text, Identity);
+    EXPECT_GE(ask.replies[2].code, 0xC000u);
+    EXPECT_EQ(ask.replies[2].text, Identity); // asked again, still there
+    EXPECT_EQ(ask.replies[3].code, 207u);
+    EXPECT_EQ(ask.replies[4].code, 0u); // a plain command empties the kept answer
+    EXPECT_TRUE(ask.replies[4].text.isEmpty());
+    EXPECT_EQ(ask.replies[5].code, 413u);
+    EXPECT_TRUE(frmMain->cmdLineAnswer.isEmpty());
     // Exactly these bytes, and nothing of the refused text.
-    EXPECT_EQ(Received("instrument.good").mid(before), QByteArray("*IDN?\nDISP:CONT 7\n"));
+    EXPECT_EQ(received("instrument.good").mid(before), QByteArray("*IDN?\nDISP:CONT 7\n"));
 }
 
 TEST_F(LabRemote, TwoClientsAtOnceEachGetTheirOwnAnswer)
 {
-    if (!Finder()->IsConnected()) {
-        ASSERT_EQ(ConnectGood(), 200u);
+    if (!finder()->isConnected()) {
+        ASSERT_EQ(connectGood(), 200u);
     }
-    ASSERT_EQ(AskCodes({"CMD|DISP:CONT 5"}), QList<uint32_t> {207});
+    ASSERT_EQ(askCodes({"CMD|DISP:CONT 5"}), QList<uint32_t> {207});
     // Both queries are slow: the second arrives while the first waits, and is queued.
     AsyncAsk a({"CMD|*IDN?", "ATOM"});
     AsyncAsk b({"CMD|DISP:CONT?", "ATOM"});
-    ASSERT_TRUE(Wait::until([&] { return a.Done() && b.Done(); }, 6000));
-    ASSERT_EQ(a.Replies.size(), 2) << a.Error.toStdString();
-    ASSERT_EQ(b.Replies.size(), 2) << b.Error.toStdString();
-    EXPECT_EQ(a.Replies[0].Code, 208u);
-    EXPECT_EQ(a.Replies[1].Text, Identity);
-    EXPECT_EQ(b.Replies[0].Code, 208u);
-    EXPECT_EQ(b.Replies[1].Text, QByteArray("5"));
+    ASSERT_TRUE(Wait::until([&] { return a.done() && b.done(); }, 6000));
+    ASSERT_EQ(a.replies.size(), 2) << a.error.toStdString();
+    ASSERT_EQ(b.replies.size(), 2) << b.error.toStdString();
+    EXPECT_EQ(a.replies[0].code, 208u);
+    EXPECT_EQ(a.replies[1].text, Identity);
+    EXPECT_EQ(b.replies[0].code, 208u);
+    EXPECT_EQ(b.replies[1].text, QByteArray("5"));
     // One at a time: each query went out whole after the other had its answer.
     // (The plain command may reach the instrument's log after its reply reached us.)
-    const QByteArray all = Received("instrument.good");
+    const QByteArray all = received("instrument.good");
     const QByteArray sent = all.mid(all.lastIndexOf("DISP:CONT 5\n") + 12);
     EXPECT_TRUE(sent == "*IDN?\nDISP:CONT?\n" || sent == "DISP:CONT?\n*IDN?\n") << sent.constData();
 }
 
 TEST_F(LabRemote, ARefusedLoginAndARefusedConnectionLeaveTheProgramDisconnected)
 {
-    AskCodes({"DISCONNECT"});
+    askCodes({"DISCONNECT"});
     const QString title = frmMain->windowTitle();
-    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.33|admin|wrong-secret"}), QList<uint32_t> {203});
-    EXPECT_FALSE(Finder()->IsConnected());
-    EXPECT_EQ(AskCodes({"CONNECT|192.168.10.34|admin|x"}), QList<uint32_t> {204});
-    EXPECT_FALSE(Finder()->IsConnected());
+    EXPECT_EQ(askCodes({"CONNECT|192.168.10.33|admin|wrong-secret"}), QList<uint32_t> {203});
+    EXPECT_FALSE(finder()->isConnected());
+    EXPECT_EQ(askCodes({"CONNECT|192.168.10.34|admin|x"}), QList<uint32_t> {204});
+    EXPECT_FALSE(finder()->isConnected());
     EXPECT_TRUE(frmMain->isEnabled());
     EXPECT_EQ(frmMain->windowTitle(), title);
     // No password, right or wrong, reached the debug log.
-    const QString log = frmDebug->Lines().join('\n');
+    const QString log = frmDebug->lines().join('\n');
     EXPECT_FALSE(log.contains("wrong-secret"));
     EXPECT_FALSE(log.contains(Password));
 }
 
 TEST_F(LabRemote, AScriptDrivesTheInstrumentWithZentrolCmdAlone)
 {
-    ZentrolCmd({"disconnect"});
-    const qsizetype start = Received("instrument.good").size();
+    zentrolCmd({"disconnect"});
+    const qsizetype start = received("instrument.good").size();
     const Result connect
-        = ZentrolCmd({"connect", "192.168.10.31", "--user", "admin", "--password-stdin"},
+        = zentrolCmd({"connect", "192.168.10.31", "--user", "admin", "--password-stdin"},
                      QByteArray(Password) + "\n");
     ASSERT_EQ(connect.exitCode, 0) << connect.err.constData();
     EXPECT_FALSE((connect.out + connect.err).contains(Password));
-    EXPECT_TRUE(Received("instrument.good")
+    EXPECT_TRUE(received("instrument.good")
                     .mid(start)
                     .startsWith(QByteArray("admin\r\n") + Password + "\r\n\r\r\r"));
 
-    const qsizetype connected = Received("instrument.good").size();
-    const Result idn = ZentrolCmd({"cmd", "*IDN?"});
+    const qsizetype connected = received("instrument.good").size();
+    const Result idn = zentrolCmd({"cmd", "*IDN?"});
     EXPECT_EQ(idn.exitCode, 0) << idn.err.constData();
     EXPECT_EQ(idn.out, Identity + "\n");
-    const Result contrast = ZentrolCmd({"cmd", "DISP:CONT 9"});
+    const Result contrast = zentrolCmd({"cmd", "DISP:CONT 9"});
     EXPECT_EQ(contrast.exitCode, 0) << contrast.err.constData();
     EXPECT_TRUE(contrast.out.isEmpty());
-    EXPECT_EQ(ZentrolCmd({"disconnect"}).exitCode, 0);
-    EXPECT_EQ(Received("instrument.good").mid(connected), QByteArray("*IDN?\nDISP:CONT 9\n"));
+    EXPECT_EQ(zentrolCmd({"disconnect"}).exitCode, 0);
+    EXPECT_EQ(received("instrument.good").mid(connected), QByteArray("*IDN?\nDISP:CONT 9\n"));
 
     // Failures end non-zero with one line that says why.
-    const Result again = ZentrolCmd({"disconnect"});
+    const Result again = zentrolCmd({"disconnect"});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_EQ(again.err,
               QByteArray("zentrol-cmd: disconnect: there was no connection (code 206)\n"));
-    const Result raw = ZentrolCmd({"raw", "CMD|*IDN?"});
+    const Result raw = zentrolCmd({"raw", "CMD|*IDN?"});
     EXPECT_EQ(raw.exitCode, 1);
     EXPECT_EQ(raw.out, QByteArray("205\n"));
 }

@@ -35,7 +35,7 @@ TEST(RemoteRecognise, DecidesByTheFirstCharactersInTheirOrder)
         {"", Command::None},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Remote::Recognise(c.text), c.expected) << c.text.constData();
+        EXPECT_EQ(Remote::recognise(c.text), c.expected) << c.text.constData();
 }
 
 TEST(RemoteCutConnect, CutsAddressUserAndAPasswordThatMayHoldSeparators)
@@ -63,27 +63,27 @@ TEST(RemoteCutConnect, CutsAddressUserAndAPasswordThatMayHoldSeparators)
         {"CONNECTED", "D", "", ""},
     };
     for (const auto &c : cases) {
-        const Remote::ConnectFields f = Remote::CutConnect(c.text);
-        EXPECT_EQ(f.Address, c.address) << c.text.constData();
-        EXPECT_EQ(f.User, c.user) << c.text.constData();
-        EXPECT_EQ(f.Password, c.password) << c.text.constData();
+        const Remote::ConnectFields f = Remote::cutConnect(c.text);
+        EXPECT_EQ(f.address, c.address) << c.text.constData();
+        EXPECT_EQ(f.user, c.user) << c.text.constData();
+        EXPECT_EQ(f.password, c.password) << c.text.constData();
     }
 }
 
 TEST(RemoteFraming, RequestsArriveWholeHoweverTheStreamIsCut)
 {
-    const QByteArray a = Remote::EncodeRequest("CMD|*IDN?");
-    const QByteArray b = Remote::EncodeRequest("");
-    const QByteArray c = Remote::EncodeRequest(QByteArray("CMD|\0\n|", 7));
+    const QByteArray a = Remote::encodeRequest("CMD|*IDN?");
+    const QByteArray b = Remote::encodeRequest("");
+    const QByteArray c = Remote::encodeRequest(QByteArray("CMD|\0\n|", 7));
     EXPECT_EQ(a.left(4), QByteArray("\0\0\0\x09", 4));
     const QByteArray stream = a + b + c;
     for (int step = 1; step <= stream.size(); ++step) {
         Remote::RequestReader reader;
         QByteArrayList got;
         for (int at = 0; at < stream.size(); at += step) {
-            reader.Feed(stream.mid(at, step));
+            reader.feed(stream.mid(at, step));
             QByteArray text;
-            while (reader.Next(text) == Remote::RequestReader::Status::Request)
+            while (reader.next(text) == Remote::RequestReader::Status::Request)
                 got << text;
         }
         EXPECT_EQ(got, (QByteArrayList {"CMD|*IDN?", "", QByteArray("CMD|\0\n|", 7)})) << step;
@@ -94,46 +94,46 @@ TEST(RemoteFraming, AnOversizedRequestBreaksTheStreamButALongTextDoesNot)
 {
     Remote::RequestReader reader;
     QByteArray text;
-    reader.Feed(Remote::EncodeRequest(QByteArray(300, 'x')));
-    ASSERT_EQ(reader.Next(text), Remote::RequestReader::Status::Request);
+    reader.feed(Remote::encodeRequest(QByteArray(300, 'x')));
+    ASSERT_EQ(reader.next(text), Remote::RequestReader::Status::Request);
     EXPECT_EQ(text.size(), 300); // judged by the executor, not cut here
-    reader.Feed(QByteArray("\0\x01\0\x01", 4)); // 65537 bytes announced
-    EXPECT_EQ(reader.Next(text), Remote::RequestReader::Status::Oversized);
+    reader.feed(QByteArray("\0\x01\0\x01", 4)); // 65537 bytes announced
+    EXPECT_EQ(reader.next(text), Remote::RequestReader::Status::Oversized);
 }
 
 TEST(RemoteFraming, RepliesCarryCodeAndText)
 {
-    const QByteArray stream = Remote::EncodeReply(208)
-        + Remote::EncodeReply(0xC000, "ORVENNE,VG7100") + Remote::EncodeReply(0);
-    EXPECT_EQ(Remote::EncodeReply(208), QByteArray("\0\0\0\xD0\0\0\0\0", 8));
+    const QByteArray stream = Remote::encodeReply(208)
+        + Remote::encodeReply(0xC000, "ORVENNE,VG7100") + Remote::encodeReply(0);
+    EXPECT_EQ(Remote::encodeReply(208), QByteArray("\0\0\0\xD0\0\0\0\0", 8));
     Remote::ReplyReader reader;
-    reader.Feed(stream.left(11));
-    auto first = reader.Next();
+    reader.feed(stream.left(11));
+    auto first = reader.next();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->Code, 208u);
-    EXPECT_TRUE(first->Text.isEmpty());
-    EXPECT_FALSE(reader.Next());
-    reader.Feed(stream.mid(11));
-    auto second = reader.Next();
+    EXPECT_EQ(first->code, 208u);
+    EXPECT_TRUE(first->text.isEmpty());
+    EXPECT_FALSE(reader.next());
+    reader.feed(stream.mid(11));
+    auto second = reader.next();
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->Code, 0xC000u);
-    EXPECT_EQ(second->Text, QByteArray("ORVENNE,VG7100"));
-    auto third = reader.Next();
+    EXPECT_EQ(second->code, 0xC000u);
+    EXPECT_EQ(second->text, QByteArray("ORVENNE,VG7100"));
+    auto third = reader.next();
     ASSERT_TRUE(third);
-    EXPECT_EQ(third->Code, 0u);
-    EXPECT_FALSE(reader.Next());
+    EXPECT_EQ(third->code, 0u);
+    EXPECT_FALSE(reader.next());
 
     Remote::ReplyReader broken;
-    broken.Feed(QByteArray("\0\0\0\xC8\xFF\xFF\xFF\xFF", 8));
-    EXPECT_FALSE(broken.Next());
-    EXPECT_TRUE(broken.Broken());
+    broken.feed(QByteArray("\0\0\0\xC8\xFF\xFF\xFF\xFF", 8));
+    EXPECT_FALSE(broken.next());
+    EXPECT_TRUE(broken.broken());
 }
 
 TEST(RemoteCodes, AtomNumbersNeverLookLikeResultCodes)
 {
-    EXPECT_EQ(Remote::NextAtom(0), 0xC000u);
-    EXPECT_EQ(Remote::NextAtom(0xC000), 0xC001u);
-    EXPECT_EQ(Remote::NextAtom(0xFFFF), 0xC000u);
+    EXPECT_EQ(Remote::nextAtom(0), 0xC000u);
+    EXPECT_EQ(Remote::nextAtom(0xC000), 0xC001u);
+    EXPECT_EQ(Remote::nextAtom(0xFFFF), 0xC000u);
     for (uint32_t code : {Remote::NotACommand, Remote::TooLong})
         EXPECT_TRUE(code < 200 || (code > 208 && code < Remote::FirstAtom)) << code;
     EXPECT_NE(Remote::NotACommand, Remote::TooLong);
@@ -141,10 +141,10 @@ TEST(RemoteCodes, AtomNumbersNeverLookLikeResultCodes)
 
 TEST(RemoteSocketPlace, RuntimeDirectoryOrAPrivateOneThatIsChecked)
 {
-    EXPECT_EQ(Remote::SocketPath("/run/user/1000", 1000),
+    EXPECT_EQ(Remote::socketPath("/run/user/1000", 1000),
               QString("/run/user/1000/ORV_VG7100_CMD_Line_Util"));
-    EXPECT_EQ(Remote::SocketDirectory("", 1000), QString("/tmp/zentrol-1000"));
-    EXPECT_EQ(Remote::SocketDirectory("relative/dir", 1000), QString("/tmp/zentrol-1000"));
+    EXPECT_EQ(Remote::socketDirectory("", 1000), QString("/tmp/zentrol-1000"));
+    EXPECT_EQ(Remote::socketDirectory("relative/dir", 1000), QString("/tmp/zentrol-1000"));
 
     const struct
     {
@@ -162,9 +162,9 @@ TEST(RemoteSocketPlace, RuntimeDirectoryOrAPrivateOneThatIsChecked)
         {"sticky /tmp-like", {true, true, 1000, 01777}, false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Remote::CheckPrivateDirectory(c.facts, 1000).isEmpty(), c.fit) << c.what;
+        EXPECT_EQ(Remote::checkPrivateDirectory(c.facts, 1000).isEmpty(), c.fit) << c.what;
 
-    EXPECT_TRUE(Remote::PeerAllowed(1000, 1000));
-    EXPECT_FALSE(Remote::PeerAllowed(0, 1000));
-    EXPECT_FALSE(Remote::PeerAllowed(1001, 1000));
+    EXPECT_TRUE(Remote::peerAllowed(1000, 1000));
+    EXPECT_FALSE(Remote::peerAllowed(0, 1000));
+    EXPECT_FALSE(Remote::peerAllowed(1001, 1000));
 }

@@ -31,23 +31,23 @@ protected:
             boxes << text;
             return MessageBox::Answer::Ok;
         });
-        CreateProgram();
+        createProgram();
     }
     static void TearDownTestSuite()
     {
-        DestroyProgram();
+        destroyProgram();
         delete home;
     }
     void TearDown() override { EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" / ").toStdString(); }
 
     // Runs the probe as nobody, with or without the right to pass file permissions.
-    static QString ProbeAsNobody(bool overridePermissions, const char *text)
+    static QString probeAsNobody(bool overridePermissions, const char *text)
     {
         QStringList args {"--reuid=65534", "--regid=65534", "--clear-groups"};
         if (overridePermissions)
             args << "--inh-caps=+dac_override"
                  << "--ambient-caps=+dac_override";
-        args << REMOTE_PROBE_PATH << RemoteControlServer::SocketPath() << text;
+        args << REMOTE_PROBE_PATH << RemoteControlServer::socketPath() << text;
         return Run("setpriv", args);
     }
     static QString Run(const QString &program, const QStringList &args)
@@ -77,17 +77,18 @@ protected:
 TEST_F(RemoteSocket, OnlyTheSameUserReachesIt)
 {
     struct stat st;
-    ASSERT_EQ(::stat(QFile::encodeName(RemoteControlServer::SocketPath()).constData(), &st), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(RemoteControlServer::socketPath()).constData(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << st.st_mode;
     EXPECT_EQ(st.st_uid, ::geteuid());
 
-    EXPECT_EQ(Run(REMOTE_PROBE_PATH, {RemoteControlServer::SocketPath(), "DISCONNECT"}).toStdString(),
-              "code 206");
+    EXPECT_EQ(
+        Run(REMOTE_PROBE_PATH, {RemoteControlServer::socketPath(), "DISCONNECT"}).toStdString(),
+        "code 206");
     // The file permissions stop another user ...
-    EXPECT_EQ(ProbeAsNobody(false, "DISCONNECT").toStdString(), "denied");
+    EXPECT_EQ(probeAsNobody(false, "DISCONNECT").toStdString(), "denied");
     // ... and one who gets past them is hung up on by the uid check.
-    const QString past = ProbeAsNobody(true, "DISCONNECT");
+    const QString past = probeAsNobody(true, "DISCONNECT");
     if (past.contains("setpriv"))
         GTEST_SKIP() << "cannot run a process as another user here: " << past.toStdString();
     EXPECT_EQ(past.toStdString(), "closed");
@@ -102,22 +103,22 @@ TEST_F(RemoteSocket, AnswersEveryTextWithoutAConnectionAndNeverCutsOne)
         = {"DISCONNECT", "CMD|*IDN?", "ATOM",  "connect|1.2.3.4|a|b", "",
            "cmd|*IDN?",  longest,     tooLong, longConnect,           "DISCONNECT"};
     AsyncAsk ask(texts);
-    ASSERT_TRUE(ask.Wait()) << ask.Error.toStdString();
-    EXPECT_EQ(Codes(ask.Replies),
+    ASSERT_TRUE(ask.wait()) << ask.error.toStdString();
+    EXPECT_EQ(codes(ask.replies),
               (QList<uint32_t> {206, 205, 0, 400, 400, 400, 400, 413, 413, 206}));
-    for (const auto &r : ask.Replies)
-        EXPECT_TRUE(r.Text.isEmpty()); // only ATOM ever carries text
+    for (const auto &r : ask.replies)
+        EXPECT_TRUE(r.text.isEmpty()); // only ATOM ever carries text
     EXPECT_TRUE(frmMain->isEnabled());
 }
 
 TEST_F(RemoteSocket, AnOversizedFrameIsAnsweredAndHungUp)
 {
     AsyncAsk ask({QByteArray(70000, 'x'), "DISCONNECT"});
-    ASSERT_TRUE(ask.Wait());
-    EXPECT_EQ(Codes(ask.Replies), QList<uint32_t> {413});
-    EXPECT_FALSE(ask.Error.isEmpty());
+    ASSERT_TRUE(ask.wait());
+    EXPECT_EQ(codes(ask.replies), QList<uint32_t> {413});
+    EXPECT_FALSE(ask.error.isEmpty());
     // The program serves the next client as before.
-    EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t> {206});
+    EXPECT_EQ(askCodes({"DISCONNECT"}), QList<uint32_t> {206});
 }
 
 TEST_F(RemoteSocket, ASecondProgramIsToldAndAStaleSocketIsReplaced)
@@ -125,13 +126,13 @@ TEST_F(RemoteSocket, ASecondProgramIsToldAndAStaleSocketIsReplaced)
     {
         RemoteControlServer second(frmMain);
         QString error;
-        EXPECT_FALSE(second.Start(&error));
+        EXPECT_FALSE(second.start(&error));
         EXPECT_TRUE(error.contains("Another Zentrol is already running")) << error.toStdString();
     }
-    EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t> {206});
+    EXPECT_EQ(askCodes({"DISCONNECT"}), QList<uint32_t> {206});
 
-    const QString path = RemoteControlServer::SocketPath();
-    DestroyProgram();
+    const QString path = RemoteControlServer::socketPath();
+    destroyProgram();
     EXPECT_FALSE(QFile::exists(path));
 
     // A socket file left by a run that crashed: bound, never removed, nobody listening.
@@ -143,8 +144,8 @@ TEST_F(RemoteSocket, ASecondProgramIsToldAndAStaleSocketIsReplaced)
     ::close(fd);
     ASSERT_TRUE(QFile::exists(path));
 
-    CreateProgram();
-    EXPECT_EQ(AskCodes({"DISCONNECT"}), QList<uint32_t> {206});
+    createProgram();
+    EXPECT_EQ(askCodes({"DISCONNECT"}), QList<uint32_t> {206});
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);

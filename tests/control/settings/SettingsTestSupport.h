@@ -21,7 +21,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
         m_oldHandler = MessageBox::setHandler(
             [this](MessageBox::Kind, const QString &, const QString &text) {
-                Told << text;
+                m_told << text;
                 return MessageBox::Answer::Ok;
             });
     }
@@ -31,20 +31,20 @@ protected:
         qputenv("XDG_CONFIG_HOME", m_oldConfig);
     }
 
-    QString IniPath() const { return m_dir.path() + "/Zentrol.INI"; }
-    void WriteIni(const QByteArray &text) const
+    QString iniPath() const { return m_dir.path() + "/Zentrol.INI"; }
+    void writeIni(const QByteArray &text) const
     {
-        QFile file(IniPath());
+        QFile file(iniPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    QByteArray ReadIni() const
+    QByteArray readIni() const
     {
-        QFile file(IniPath());
+        QFile file(iniPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QStringList Told;
+    QStringList m_told;
 
 private:
     QTemporaryDir m_dir;

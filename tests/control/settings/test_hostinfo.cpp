@@ -26,7 +26,7 @@ TEST(HostInfo, UptimeTextDropsSeconds)
         {50 * d + 2 * h, "Uptime: 50 Days 2 Hours 0 Minutes "},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(UptimeText(c.ms), QString::fromLatin1(c.text)) << c.ms;
+        EXPECT_EQ(uptimeText(c.ms), QString::fromLatin1(c.text)) << c.ms;
 }
 
 TEST(HostInfo, PrettyNameFromOsRelease)
@@ -46,29 +46,29 @@ TEST(HostInfo, PrettyNameFromOsRelease)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PrettyName(c.text), QString::fromUtf8(c.name)) << c.text;
+        EXPECT_EQ(prettyName(c.text), QString::fromUtf8(c.name)) << c.text;
 }
 
 TEST(HostInfo, MegahertzAndMegabytes)
 {
-    EXPECT_DOUBLE_EQ(*TscMegahertz(1'200'000'000, 500'000'000), 2400.0);
-    EXPECT_DOUBLE_EQ(*TscMegahertz(1'000, 1'000), 1000.0);
-    EXPECT_FALSE(TscMegahertz(5, 0).has_value());
-    EXPECT_EQ(Megabytes((1u << 20) - 1), 0u);
-    EXPECT_EQ(Megabytes(1u << 20), 1u);
+    EXPECT_DOUBLE_EQ(*tscMegahertz(1'200'000'000, 500'000'000), 2400.0);
+    EXPECT_DOUBLE_EQ(*tscMegahertz(1'000, 1'000), 1000.0);
+    EXPECT_FALSE(tscMegahertz(5, 0).has_value());
+    EXPECT_EQ(megabytes((1u << 20) - 1), 0u);
+    EXPECT_EQ(megabytes(1u << 20), 1u);
     // More than a 32-bit byte count can hold.
-    EXPECT_EQ(Megabytes(std::uint64_t(64) << 30), 65536u);
+    EXPECT_EQ(megabytes(std::uint64_t(64) << 30), 65536u);
 }
 
 TEST(HostInfo, LiveFactsAreSane)
 {
-    EXPECT_LE(ComputerName().size(), 15);
-    EXPECT_FALSE(CurrentUser().isEmpty());
-    EXPECT_NE(OperatingSystemName(), "");
-    EXPECT_GT(MsSinceBoot(), 0u);
-    const MemoryFigures memory = Memory();
-    EXPECT_GT(memory.TotalBytes, 0u);
-    EXPECT_LE(memory.AvailableBytes, memory.TotalBytes);
+    EXPECT_LE(computerName().size(), 15);
+    EXPECT_FALSE(currentUser().isEmpty());
+    EXPECT_NE(operatingSystemName(), "");
+    EXPECT_GT(msSinceBoot(), 0u);
+    const MemoryFigures figures = memory();
+    EXPECT_GT(figures.totalBytes, 0u);
+    EXPECT_LE(figures.availableBytes, figures.totalBytes);
 }
 
 // The measurement runs beside the event loop: timers keep firing while it is under way.
@@ -76,21 +76,21 @@ TEST(CpuSpeedMeter, MeasuresWithoutBlockingTheEventLoop)
 {
     CpuSpeedMeter meter;
     std::optional<double> result;
-    QObject::connect(&meter, &CpuSpeedMeter::Measured, [&](double mhz) { result = mhz; });
+    QObject::connect(&meter, &CpuSpeedMeter::measured, [&](double mhz) { result = mhz; });
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(20);
-    meter.Start();
-    EXPECT_TRUE(meter.Running());
-    meter.Start(); // no second measurement while one runs
+    meter.start();
+    EXPECT_TRUE(meter.running());
+    meter.start(); // no second measurement while one runs
     ASSERT_TRUE(Wait::until([&] { return result.has_value(); }, 300));
     EXPECT_GT(*result, 1.0);
     EXPECT_GT(ticks, 5);
-    EXPECT_FALSE(meter.Running());
+    EXPECT_FALSE(meter.running());
 
     result.reset();
-    meter.Start();
+    meter.start();
     ASSERT_TRUE(Wait::until([&] { return result.has_value(); }, 300));
 }
 
@@ -98,8 +98,8 @@ TEST(CpuSpeedMeter, DestroyedWhileMeasuring)
 {
     auto meter = std::make_unique<CpuSpeedMeter>();
     bool delivered = false;
-    QObject::connect(meter.get(), &CpuSpeedMeter::Measured, [&] { delivered = true; });
-    meter->Start();
+    QObject::connect(meter.get(), &CpuSpeedMeter::measured, [&] { delivered = true; });
+    meter->start();
     meter.reset();
     Wait::processFor(60);
     EXPECT_FALSE(delivered);

@@ -32,7 +32,7 @@ TEST(SettingsFormat, ParseInteger)
         {"$1F", std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ParseInteger(c.text), c.value) << c.text;
+        EXPECT_EQ(parseInteger(c.text), c.value) << c.text;
 }
 
 TEST(SettingsFormat, QuotingKeepsOuterBlanksAndQuotes)
@@ -40,9 +40,9 @@ TEST(SettingsFormat, QuotingKeepsOuterBlanksAndQuotes)
     const QByteArray values[]
         = {"", "admin", " lead", "trail\t", "\"q\"", "\"", "a\"b\"", "\"\"", "x = y; z, w"};
     for (const QByteArray &v : values)
-        EXPECT_EQ(UnquoteValue(QuoteValue(v)), v) << v.constData();
-    EXPECT_EQ(QuoteValue("plain"), QByteArray("plain"));
-    EXPECT_EQ(QuoteValue(" x"), QByteArray("\" x\""));
+        EXPECT_EQ(unquoteValue(quoteValue(v)), v) << v.constData();
+    EXPECT_EQ(quoteValue("plain"), QByteArray("plain"));
+    EXPECT_EQ(quoteValue(" x"), QByteArray("\" x\""));
 }
 
 using SettingsFile = SettingsDirTest;
@@ -50,34 +50,34 @@ using SettingsFile = SettingsDirTest;
 TEST_F(SettingsFile, FirstRunGivesDefaults)
 {
     RememberedLogin login;
-    const MainSettings s = LoadMain(login);
-    EXPECT_EQ(s.Left, 10);
-    EXPECT_EQ(s.Top, 10);
-    EXPECT_TRUE(s.ExtendedInfo);
-    EXPECT_FALSE(s.ReadOnly);
-    EXPECT_TRUE(s.Login.Remember);
-    EXPECT_EQ(s.Login.Name, "admin");
-    EXPECT_EQ(s.Login.Password, "");
-    const DebugPlacement d = LoadDebugPlacement();
-    EXPECT_EQ(d.X, 10);
-    EXPECT_EQ(d.Y, 10);
-    EXPECT_EQ(d.Width, 640);
-    EXPECT_EQ(d.Height, 480);
-    EXPECT_FALSE(d.StayOnTop);
-    EXPECT_TRUE(Told.isEmpty());
+    const MainSettings s = loadMain(login);
+    EXPECT_EQ(s.left, 10);
+    EXPECT_EQ(s.top, 10);
+    EXPECT_TRUE(s.extendedInfo);
+    EXPECT_FALSE(s.readOnly);
+    EXPECT_TRUE(s.login.remember);
+    EXPECT_EQ(s.login.name, "admin");
+    EXPECT_EQ(s.login.password, "");
+    const DebugPlacement d = loadDebugPlacement();
+    EXPECT_EQ(d.x, 10);
+    EXPECT_EQ(d.y, 10);
+    EXPECT_EQ(d.width, 640);
+    EXPECT_EQ(d.height, 480);
+    EXPECT_FALSE(d.stayOnTop);
+    EXPECT_TRUE(m_told.isEmpty());
 }
 
 TEST_F(SettingsFile, IntegersAcceptHexAndFallBackToDefault)
 {
-    WriteIni("[MainWindow]\nLeft=0x1F\nTop=abc\n"
+    writeIni("[MainWindow]\nLeft=0x1F\nTop=abc\n"
              "[DebugWindow]\nX=-20\nY=\nWidth=0x280\nHeight=12abc\n");
     const IniFile ini;
-    EXPECT_EQ(ini.ReadInteger(MainLeft), 31);
-    EXPECT_EQ(ini.ReadInteger(MainTop), 10);
-    EXPECT_EQ(ini.ReadInteger(DebugX), -20);
-    EXPECT_EQ(ini.ReadInteger(DebugY), 10);
-    EXPECT_EQ(ini.ReadInteger(DebugWidth), 640);
-    EXPECT_EQ(ini.ReadInteger(DebugHeight), 480);
+    EXPECT_EQ(ini.readInteger(MainLeft), 31);
+    EXPECT_EQ(ini.readInteger(MainTop), 10);
+    EXPECT_EQ(ini.readInteger(DebugX), -20);
+    EXPECT_EQ(ini.readInteger(DebugY), 10);
+    EXPECT_EQ(ini.readInteger(DebugWidth), 640);
+    EXPECT_EQ(ini.readInteger(DebugHeight), 480);
 }
 
 TEST_F(SettingsFile, BooleansAreIntegers)
@@ -92,35 +92,35 @@ TEST_F(SettingsFile, BooleansAreIntegers)
         {"0x0", false, false}, {"abc", true, false}, {"true", true, false}, {"", true, false},
     };
     for (const auto &c : cases) {
-        WriteIni(QByteArray("[Netfinder]\nExtendedInfo=") + c.text + "\nReadOnly=" + c.text + "\n");
+        writeIni(QByteArray("[Netfinder]\nExtendedInfo=") + c.text + "\nReadOnly=" + c.text + "\n");
         const IniFile ini;
-        EXPECT_EQ(ini.ReadBool(ExtendedInfo), c.extendedInfo) << c.text;
-        EXPECT_EQ(ini.ReadBool(ReadOnly), c.readOnly) << c.text;
+        EXPECT_EQ(ini.readBool(ExtendedInfo), c.extendedInfo) << c.text;
+        EXPECT_EQ(ini.readBool(ReadOnly), c.readOnly) << c.text;
     }
 }
 
 TEST_F(SettingsFile, SectionsAndKeysIgnoreCase)
 {
-    WriteIni("[mainwindow]\nLEFT=42\n[NETFINDER]\nreadonly=1\n");
+    writeIni("[mainwindow]\nLEFT=42\n[NETFINDER]\nreadonly=1\n");
     RememberedLogin login;
-    const MainSettings s = LoadMain(login);
-    EXPECT_EQ(s.Left, 42);
-    EXPECT_TRUE(s.ReadOnly);
+    const MainSettings s = loadMain(login);
+    EXPECT_EQ(s.left, 42);
+    EXPECT_TRUE(s.readOnly);
 }
 
 TEST_F(SettingsFile, WritesEveryKeyInOrder)
 {
     RememberedLogin login;
     MainSettings s;
-    s.Left = 120;
-    s.Top = -3;
-    s.ExtendedInfo = false;
-    s.ReadOnly = true;
-    s.Login = {true, "operator", ""};
-    ASSERT_TRUE(SaveMain(login, s));
-    ASSERT_TRUE(SaveDebugPlacement({5, 6, 700, 500, true}));
+    s.left = 120;
+    s.top = -3;
+    s.extendedInfo = false;
+    s.readOnly = true;
+    s.login = {true, "operator", ""};
+    ASSERT_TRUE(saveMain(login, s));
+    ASSERT_TRUE(saveDebugPlacement({5, 6, 700, 500, true}));
     // Blank lines between sections are the library's layout, not content.
-    QByteArray text = ReadIni();
+    QByteArray text = readIni();
     while (text.contains("\n\n"))
         text.replace("\n\n", "\n");
     EXPECT_EQ(text,
@@ -132,13 +132,13 @@ TEST_F(SettingsFile, WritesEveryKeyInOrder)
 
 TEST_F(SettingsFile, SavingKeepsOtherSectionsAndDoesNotDuplicateKeys)
 {
-    WriteIni("; kept by hand\n[Other]\nKey=value\n[mainwindow]\nleft=1\n");
+    writeIni("; kept by hand\n[Other]\nKey=value\n[mainwindow]\nleft=1\n");
     RememberedLogin login;
-    ASSERT_TRUE(SaveMain(login, MainSettings {}));
-    const QByteArray text = ReadIni();
+    ASSERT_TRUE(saveMain(login, MainSettings {}));
+    const QByteArray text = readIni();
     EXPECT_TRUE(text.contains("[Other]\nKey=value\n")) << text.constData();
     EXPECT_EQ(text.count("left=") + text.count("Left="), 1) << text.constData();
-    EXPECT_EQ(LoadMain(login).Left, 10);
+    EXPECT_EQ(loadMain(login).left, 10);
 }
 
 TEST_F(SettingsFile, UserNameSurvivesByteForByte)
@@ -150,9 +150,9 @@ TEST_F(SettingsFile, UserNameSurvivesByteForByte)
     for (const QString &name : names) {
         RememberedLogin login;
         MainSettings s;
-        s.Login = {true, name, ""};
-        ASSERT_TRUE(SaveMain(login, s));
-        EXPECT_EQ(LoadMain(login).Login.Name, name) << ReadIni().constData();
+        s.login = {true, name, ""};
+        ASSERT_TRUE(saveMain(login, s));
+        EXPECT_EQ(loadMain(login).login.name, name) << readIni().constData();
     }
 }
 
@@ -160,66 +160,66 @@ TEST_F(SettingsFile, LineBreakCannotStartAKeyOfItsOwn)
 {
     RememberedLogin login;
     MainSettings s;
-    s.Login = {true, "evil\n[MainWindow]\nLeft=999", ""};
-    ASSERT_TRUE(SaveMain(login, s));
-    const MainSettings back = LoadMain(login);
-    EXPECT_EQ(back.Login.Name, "evil");
-    EXPECT_EQ(back.Left, 10);
+    s.login = {true, "evil\n[MainWindow]\nLeft=999", ""};
+    ASSERT_TRUE(saveMain(login, s));
+    const MainSettings back = loadMain(login);
+    EXPECT_EQ(back.login.name, "evil");
+    EXPECT_EQ(back.left, 10);
 }
 
 TEST_F(SettingsFile, RememberOffReadsNoLoginAndWritesItEmpty)
 {
-    WriteIni("[LastUser]\nRemember=0\nName=someone\nPass=secret\n");
+    writeIni("[LastUser]\nRemember=0\nName=someone\nPass=secret\n");
     RememberedLogin login;
-    const MainSettings s = LoadMain(login);
-    EXPECT_FALSE(s.Login.Remember);
-    EXPECT_EQ(s.Login.Name, "");
-    EXPECT_EQ(s.Login.Password, "");
+    const MainSettings s = loadMain(login);
+    EXPECT_FALSE(s.login.remember);
+    EXPECT_EQ(s.login.name, "");
+    EXPECT_EQ(s.login.password, "");
 
-    ASSERT_TRUE(SaveMain(login, MainSettings {0, 0, true, false, {false, "typed", "typedpw"}}));
-    const QByteArray text = ReadIni();
+    ASSERT_TRUE(saveMain(login, MainSettings {0, 0, true, false, {false, "typed", "typedpw"}}));
+    const QByteArray text = readIni();
     EXPECT_TRUE(text.contains("[LastUser]\nRemember=0\nName=\nPass=\n")) << text.constData();
     EXPECT_FALSE(text.contains("typed"));
-    EXPECT_TRUE(Told.isEmpty());
+    EXPECT_TRUE(m_told.isEmpty());
 }
 
 // Without a store the password is not kept, never lands in the file, and the user hears it once.
 TEST_F(SettingsFile, NoStoreKeepsNoPasswordAndTellsOnce)
 {
-    ASSERT_EQ(Credentials::ReadPassword(500).Status, Credentials::StoreStatus::NotAvailable);
+    ASSERT_EQ(Credentials::readPassword(500).status, Credentials::StoreStatus::NotAvailable);
     RememberedLogin login;
     MainSettings s;
-    s.Left = 77;
-    s.Login = {true, "admin", "s3cret"};
-    ASSERT_TRUE(SaveMain(login, s));
-    ASSERT_TRUE(SaveMain(login, s));
-    EXPECT_FALSE(ReadIni().contains("s3cret"));
-    ASSERT_EQ(Told.size(), 1);
-    EXPECT_EQ(Told.front(), RememberedLogin::NoStoreText);
+    s.left = 77;
+    s.login = {true, "admin", "s3cret"};
+    ASSERT_TRUE(saveMain(login, s));
+    ASSERT_TRUE(saveMain(login, s));
+    EXPECT_FALSE(readIni().contains("s3cret"));
+    ASSERT_EQ(m_told.size(), 1);
+    EXPECT_EQ(m_told.front(), RememberedLogin::NoStoreText);
 
-    const MainSettings back = LoadMain(login);
-    EXPECT_EQ(back.Left, 77);
-    EXPECT_EQ(back.Login.Name, "admin");
-    EXPECT_EQ(back.Login.Password, "");
+    const MainSettings back = loadMain(login);
+    EXPECT_EQ(back.left, 77);
+    EXPECT_EQ(back.login.name, "admin");
+    EXPECT_EQ(back.login.password, "");
 }
 
 TEST_F(SettingsFile, NoStoreStillUsesAndThenDropsAnOldPlainPassword)
 {
-    WriteIni("[LastUser]\nRemember=1\nName=admin\nPass=oldpw\n");
+    writeIni("[LastUser]\nRemember=1\nName=admin\nPass=oldpw\n");
     RememberedLogin login;
-    const MainSettings s = LoadMain(login);
-    EXPECT_EQ(s.Login.Password, "oldpw");
-    ASSERT_TRUE(SaveMain(login, s));
-    EXPECT_FALSE(ReadIni().contains("oldpw"));
-    EXPECT_TRUE(ReadIni().contains("Pass=\n"));
-    EXPECT_EQ(Told.size(), 1);
+    const MainSettings s = loadMain(login);
+    EXPECT_EQ(s.login.password, "oldpw");
+    ASSERT_TRUE(saveMain(login, s));
+    EXPECT_FALSE(readIni().contains("oldpw"));
+    EXPECT_TRUE(readIni().contains("Pass=\n"));
+    EXPECT_EQ(m_told.size(), 1);
 }
 
 TEST_F(SettingsFile, UnwritableFileIsReportedToTheCaller)
 {
     // A directory where the file should be: the save fails and says so.
-    ASSERT_TRUE(QDir().mkpath(IniPath()));
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
     RememberedLogin login;
-    EXPECT_FALSE(SaveDebugPlacement(DebugPlacement {}));
-    EXPECT_EQ(LoadDebugPlacement().Width, 640);
+    EXPECT_FALSE(saveDebugPlacement(DebugPlacement {}));
+    EXPECT_EQ(loadDebugPlacement().width, 640);
 }

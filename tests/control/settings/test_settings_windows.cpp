@@ -2,11 +2,11 @@
 // session bus (so no credential store) and a private settings directory.
 #include "AboutDialog.h"
 #include "DebugLogWindow.h"
-#include "MainWindow.h"
-#include "MessageBox.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
 #include "LoginDialog.h"
+#include "MainWindow.h"
+#include "MessageBox.h"
 #include "OptionsDialog.h"
 #include "Program.h"
 #include "Wait.h"
@@ -30,7 +30,7 @@
 namespace {
 
 // Runs the action on the dialog as soon as it is the active modal window.
-void WhenModal(QWidget *dialog, std::function<void()> action)
+void whenModal(QWidget *dialog, std::function<void()> action)
 {
     auto *timer = new QTimer;
     timer->setInterval(5);
@@ -69,22 +69,22 @@ protected:
             *told << text;
             return MessageBox::Answer::Ok;
         });
-        CreateProgram();
+        createProgram();
         frmMain->show();
         QApplication::processEvents();
     }
     static void TearDownTestSuite()
     {
-        DestroyProgram();
+        destroyProgram();
         delete told;
         delete dir;
     }
-    static QByteArray Ini()
+    static QByteArray ini()
     {
         QFile file(dir->path() + "/Zentrol.INI");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    static void WriteIni(const QByteArray &text)
+    static void writeIni(const QByteArray &text)
     {
         QFile file(dir->path() + "/Zentrol.INI");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -98,8 +98,8 @@ QStringList *SettingsWindows::told = nullptr;
 
 TEST_F(SettingsWindows, FirstRunDefaults)
 {
-    EXPECT_TRUE(frmMain->ExtendedInfo);
-    EXPECT_FALSE(frmMain->ReadOnly);
+    EXPECT_TRUE(frmMain->extendedInfo);
+    EXPECT_FALSE(frmMain->readOnly);
     EXPECT_TRUE(frmEthPass->chkRember->isChecked());
     EXPECT_EQ(frmEthPass->editName->text(), "admin");
     EXPECT_EQ(frmEthPass->editPass->text(), "");
@@ -111,8 +111,8 @@ TEST_F(SettingsWindows, FirstRunDefaults)
 
 TEST_F(SettingsWindows, OptionsOkAppliesCancelAndCloseKeep)
 {
-    frmMain->ExtendedInfo = true;
-    frmMain->ReadOnly = false;
+    frmMain->extendedInfo = true;
+    frmMain->readOnly = false;
     const struct
     {
         const char *how;
@@ -125,9 +125,9 @@ TEST_F(SettingsWindows, OptionsOkAppliesCancelAndCloseKeep)
         {"title bar", [] { frmOptions->close(); }, false},
     };
     for (const auto &c : cases) {
-        const bool extended = frmMain->ExtendedInfo, readOnly = frmMain->ReadOnly;
+        const bool extended = frmMain->extendedInfo, readOnly = frmMain->readOnly;
         bool shownAsFlags = false;
-        WhenModal(frmOptions, [&] {
+        whenModal(frmOptions, [&] {
             shownAsFlags = frmOptions->chkNetfinderExtendedInfo->isChecked() == extended
                 && frmOptions->chkNetFinderReadOnly->isChecked() == readOnly;
             frmOptions->chkNetfinderExtendedInfo->setChecked(!extended);
@@ -136,68 +136,68 @@ TEST_F(SettingsWindows, OptionsOkAppliesCancelAndCloseKeep)
         });
         frmMain->mnuOptionsClick();
         EXPECT_TRUE(shownAsFlags) << c.how;
-        EXPECT_EQ(frmMain->ExtendedInfo, c.applied ? !extended : extended) << c.how;
-        EXPECT_EQ(frmMain->ReadOnly, c.applied ? !readOnly : readOnly) << c.how;
+        EXPECT_EQ(frmMain->extendedInfo, c.applied ? !extended : extended) << c.how;
+        EXPECT_EQ(frmMain->readOnly, c.applied ? !readOnly : readOnly) << c.how;
         EXPECT_FALSE(frmOptions->isVisible()) << c.how;
     }
-    frmMain->ExtendedInfo = true;
-    frmMain->ReadOnly = false;
+    frmMain->extendedInfo = true;
+    frmMain->readOnly = false;
 }
 
 TEST_F(SettingsWindows, LockSettingsKeepsConfigurationDisabled)
 {
     InstrumentEntry r;
-    r.State = 1;
-    r.Name = "A";
-    frmMain->NetFinder->Replies = {r};
-    frmEthDevices->SyncRows();
-    frmEthDevices->GUI(false);
+    r.state = 1;
+    r.name = "A";
+    frmMain->netFinder->replies = {r};
+    frmEthDevices->syncRows();
+    frmEthDevices->gui(false);
     ASSERT_TRUE(frmEthDevices->btnConfig->isEnabled());
-    WhenModal(frmOptions, [] {
+    whenModal(frmOptions, [] {
         frmOptions->chkNetFinderReadOnly->setChecked(true);
         frmOptions->btnOKClick();
     });
     frmMain->mnuOptionsClick();
     for (int i = 0; i < 2; ++i) {
-        frmEthDevices->GUI(false);
+        frmEthDevices->gui(false);
         EXPECT_FALSE(frmEthDevices->btnConfig->isEnabled());
     }
-    frmMain->ReadOnly = false;
-    frmMain->NetFinder->Replies.clear();
-    frmEthDevices->SyncRows();
+    frmMain->readOnly = false;
+    frmMain->netFinder->replies.clear();
+    frmEthDevices->syncRows();
 }
 
 TEST_F(SettingsWindows, MainWindowAndLoginRoundTrip)
 {
     frmMain->move(123, 45);
-    frmMain->ExtendedInfo = false;
-    frmMain->ReadOnly = true;
+    frmMain->extendedInfo = false;
+    frmMain->readOnly = true;
     frmEthPass->chkRember->setChecked(true);
     frmEthPass->editName->setText("op,=;x");
     frmEthPass->editPass->setText("");
-    frmMain->SaveSettings();
-    EXPECT_TRUE(Ini().contains("[MainWindow]\nLeft=123\nTop=45\n")) << Ini().constData();
+    frmMain->saveSettings();
+    EXPECT_TRUE(ini().contains("[MainWindow]\nLeft=123\nTop=45\n")) << ini().constData();
 
     frmMain->move(0, 0);
-    frmMain->ExtendedInfo = true;
-    frmMain->ReadOnly = false;
+    frmMain->extendedInfo = true;
+    frmMain->readOnly = false;
     frmEthPass->editName->clear();
-    frmMain->LoadSettings();
+    frmMain->loadSettings();
     EXPECT_EQ(frmMain->pos(), QPoint(123, 45));
-    EXPECT_FALSE(frmMain->ExtendedInfo);
-    EXPECT_TRUE(frmMain->ReadOnly);
+    EXPECT_FALSE(frmMain->extendedInfo);
+    EXPECT_TRUE(frmMain->readOnly);
     EXPECT_EQ(frmEthPass->editName->text(), "op,=;x");
 
     // Remember off: nothing is filled from the file, and the file forgets the login.
     frmEthPass->chkRember->setChecked(false);
-    frmMain->SaveSettings();
-    EXPECT_TRUE(Ini().contains("[LastUser]\nRemember=0\nName=\nPass=\n")) << Ini().constData();
+    frmMain->saveSettings();
+    EXPECT_TRUE(ini().contains("[LastUser]\nRemember=0\nName=\nPass=\n")) << ini().constData();
     frmEthPass->editName->setText("kept");
-    frmMain->LoadSettings();
+    frmMain->loadSettings();
     EXPECT_FALSE(frmEthPass->chkRember->isChecked());
     EXPECT_EQ(frmEthPass->editName->text(), "kept");
-    frmMain->ExtendedInfo = true;
-    frmMain->ReadOnly = false;
+    frmMain->extendedInfo = true;
+    frmMain->readOnly = false;
 }
 
 TEST_F(SettingsWindows, PasswordWithoutStoreIsNotWrittenAndToldOnce)
@@ -206,17 +206,17 @@ TEST_F(SettingsWindows, PasswordWithoutStoreIsNotWrittenAndToldOnce)
     frmEthPass->chkRember->setChecked(true);
     frmEthPass->editName->setText("admin");
     frmEthPass->editPass->setText("top-secret");
-    frmMain->SaveSettings();
-    frmMain->SaveSettings();
-    EXPECT_FALSE(Ini().contains("top-secret"));
-    EXPECT_TRUE(Ini().contains("Pass=\n"));
+    frmMain->saveSettings();
+    frmMain->saveSettings();
+    EXPECT_FALSE(ini().contains("top-secret"));
+    EXPECT_TRUE(ini().contains("Pass=\n"));
     EXPECT_EQ(told->size(), 1);
 }
 
 TEST_F(SettingsWindows, DebugPlacementRoundTripAndMinimum)
 {
-    WriteIni("[DebugWindow]\nX=0x1F\nY=40\nWidth=100\nHeight=abc\nStayOnTop=1\n");
-    frmDebug->ReadPlacement();
+    writeIni("[DebugWindow]\nX=0x1F\nY=40\nWidth=100\nHeight=abc\nStayOnTop=1\n");
+    frmDebug->readPlacement();
     EXPECT_EQ(frmDebug->pos(), QPoint(31, 40));
     EXPECT_EQ(frmDebug->size(), QSize(400, 480));
     EXPECT_TRUE(frmDebug->chkStayOnTop->isChecked());
@@ -224,9 +224,9 @@ TEST_F(SettingsWindows, DebugPlacementRoundTripAndMinimum)
 
     frmDebug->resize(500, 600);
     frmDebug->chkStayOnTop->setChecked(false);
-    frmDebug->WritePlacement();
-    EXPECT_TRUE(Ini().contains("[DebugWindow]\nX=31\nY=40\nWidth=500\nHeight=600\nStayOnTop=0\n"))
-        << Ini().constData();
+    frmDebug->writePlacement();
+    EXPECT_TRUE(ini().contains("[DebugWindow]\nX=31\nY=40\nWidth=500\nHeight=600\nStayOnTop=0\n"))
+        << ini().constData();
 }
 
 TEST(AboutTexts, SntpAndVersionLines)
@@ -240,41 +240,41 @@ TEST(AboutTexts, SntpAndVersionLines)
                 {-1, "SNTP: Disabled."},
                 {2, "SNTP: Disabled."}};
     for (const auto &c : sntp)
-        EXPECT_EQ(AboutDialog::SNTPText(c.sntp), c.text) << c.sntp;
+        EXPECT_EQ(AboutDialog::sntpText(c.sntp), c.text) << c.sntp;
 
     FileVersion v;
     v.valid = true;
     v.major = 1;
     v.build = 2;
-    EXPECT_EQ(AboutDialog::VersionText(v), "Software Version 1.0");
-    EXPECT_EQ(AboutDialog::BuildText(v), "Build: 1.0.0.2");
-    EXPECT_EQ(AboutDialog::VersionText(FileVersion {}), "Software Version ");
-    EXPECT_EQ(AboutDialog::BuildText(FileVersion {}), "Build: ");
+    EXPECT_EQ(AboutDialog::versionText(v), "Software Version 1.0");
+    EXPECT_EQ(AboutDialog::buildText(v), "Build: 1.0.0.2");
+    EXPECT_EQ(AboutDialog::versionText(FileVersion {}), "Software Version ");
+    EXPECT_EQ(AboutDialog::buildText(FileVersion {}), "Build: ");
 }
 
 TEST(AboutTexts, SpeedUsesTheLocaleSeparatorWithoutGrouping)
 {
     const QLocale saved;
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(AboutDialog::SpeedText(2394.456), "The CPU speed is: 2394.46 MHz");
+    EXPECT_EQ(AboutDialog::speedText(2394.456), "The CPU speed is: 2394.46 MHz");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(AboutDialog::SpeedText(2394.456), "The CPU speed is: 2394,46 MHz");
+    EXPECT_EQ(AboutDialog::speedText(2394.456), "The CPU speed is: 2394,46 MHz");
     QLocale::setDefault(saved);
 }
 
 TEST_F(SettingsWindows, AboutShowsInstrumentAndHostFacts)
 {
-    frmMain->instrumentInfo.InstrumentType = "VG7100";
-    frmMain->instrumentInfo.SoftwareVersion = "2.10";
-    frmMain->instrumentInfo.SerialNumber = "12345";
-    frmMain->instrumentInfo.ModuleBootloaderVersion = "1.3";
-    frmMain->instrumentInfo.ModuleSoftwareVersion = "4.5";
-    frmMain->instrumentInfo.SNTPEnabled = 1;
-    EXPECT_FALSE(frmAbout->Timer1->isActive());
+    frmMain->instrumentInfo.instrumentType = "VG7100";
+    frmMain->instrumentInfo.softwareVersion = "2.10";
+    frmMain->instrumentInfo.serialNumber = "12345";
+    frmMain->instrumentInfo.moduleBootloaderVersion = "1.3";
+    frmMain->instrumentInfo.moduleSoftwareVersion = "4.5";
+    frmMain->instrumentInfo.sntpEnabled = 1;
+    EXPECT_FALSE(frmAbout->timer1->isActive());
     frmAbout->show();
-    EXPECT_TRUE(frmAbout->Timer1->isActive());
+    EXPECT_TRUE(frmAbout->timer1->isActive());
     EXPECT_EQ(frmAbout->lblAbout->text(), "Zentrol (Beta Release).");
-    EXPECT_EQ(frmAbout->lblVer->text(), AboutDialog::VersionText(appFileVersion()));
+    EXPECT_EQ(frmAbout->lblVer->text(), AboutDialog::versionText(appFileVersion()));
     EXPECT_EQ(frmAbout->lblMFType->text(), "Instrument Type: VG7100");
     EXPECT_EQ(frmAbout->lblMFSWVer->text(), "Software Version: 2.10");
     EXPECT_EQ(frmAbout->lblMFSerial->text(), "Serial Number: 12345");
@@ -288,17 +288,17 @@ TEST_F(SettingsWindows, AboutShowsInstrumentAndHostFacts)
     EXPECT_TRUE(Wait::until(
         [] { return frmAbout->lblSpeed->text().startsWith("The CPU speed is: "); }, 300));
     frmAbout->hide();
-    EXPECT_FALSE(frmAbout->Timer1->isActive());
+    EXPECT_FALSE(frmAbout->timer1->isActive());
     frmMain->instrumentInfo = InstrumentInfo {};
 }
 
 TEST_F(SettingsWindows, AvailableMemoryLineHiddenBelowOneMegabyte)
 {
     frmAbout->show();
-    frmAbout->ShowMemory({std::uint64_t(8) << 30, (1u << 20) - 1});
+    frmAbout->showMemory({std::uint64_t(8) << 30, (1u << 20) - 1});
     EXPECT_EQ(frmAbout->lblTotalMem->text(), "Total memory: 8192 MB");
     EXPECT_FALSE(frmAbout->lblAvailMem->isVisible());
-    frmAbout->ShowMemory({std::uint64_t(8) << 30, std::uint64_t(3) << 20});
+    frmAbout->showMemory({std::uint64_t(8) << 30, std::uint64_t(3) << 20});
     EXPECT_TRUE(frmAbout->lblAvailMem->isVisible());
     EXPECT_EQ(frmAbout->lblAvailMem->text(), "Available memory: 3 MB");
     frmAbout->hide();

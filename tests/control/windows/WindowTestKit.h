@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MessageBox.h"
 #include "LoginDialog.h"
+#include "MessageBox.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,10 +17,12 @@ struct MessageRecorder
     MessageBox::Handler previous;
     MessageRecorder()
     {
-        previous = MessageBox::setHandler([this](MessageBox::Kind k, const QString &, const QString &t) {
-            shown << qMakePair(k, t);
-            return k == MessageBox::Kind::Confirmation ? MessageBox::Answer::Yes : MessageBox::Answer::Ok;
-        });
+        previous
+            = MessageBox::setHandler([this](MessageBox::Kind k, const QString &, const QString &t) {
+                  shown << qMakePair(k, t);
+                  return k == MessageBox::Kind::Confirmation ? MessageBox::Answer::Yes
+                                                             : MessageBox::Answer::Ok;
+              });
     }
     ~MessageRecorder() { MessageBox::setHandler(previous); }
     QStringList texts() const
@@ -34,7 +36,7 @@ struct MessageRecorder
 
 // Answers the login dialog the next time it comes up: fills the boxes and presses OK, or
 // presses Cancel.
-inline void AnswerLoginOnce(const QString &name, const QString &password, bool ok = true)
+inline void answerLoginOnce(const QString &name, const QString &password, bool ok = true)
 {
     auto *timer = new QTimer;
     timer->setInterval(5);

@@ -1,11 +1,11 @@
 // The windows on their own, offscreen, with no instrument.
 #include "AboutDialog.h"
 #include "DebugLogWindow.h"
-#include "MainWindow.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
-#include "NetworkConfigDialog.h"
 #include "LoginDialog.h"
+#include "MainWindow.h"
+#include "NetworkConfigDialog.h"
 #include "OptionsDialog.h"
 #include "Program.h"
 #include "WindowTestKit.h"
@@ -14,10 +14,10 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,13 +28,13 @@ protected:
     {
         dirs = new PrivateDirs;
         recorder = new MessageRecorder;
-        CreateProgram();
+        createProgram();
         frmMain->show();
         QApplication::processEvents();
     }
     static void TearDownTestSuite()
     {
-        DestroyProgram();
+        destroyProgram();
         delete recorder;
         delete dirs;
     }
@@ -53,8 +53,8 @@ TEST_F(Forms, StartShowsOnlyTheMainWindowDisconnected)
     EXPECT_FALSE(frmMain->grpCommand->isVisible());
     for (QWidget *w : {(QWidget *)frmEthPass, (QWidget *)frmEthDevices, (QWidget *)frmDebug})
         EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(frmMain->instrumentInfo.InstrumentType, QByteArray("Unknown."));
-    EXPECT_EQ(frmMain->instrumentInfo.SNTPEnabled, 0);
+    EXPECT_EQ(frmMain->instrumentInfo.instrumentType, QByteArray("Unknown."));
+    EXPECT_EQ(frmMain->instrumentInfo.sntpEnabled, 0);
     EXPECT_GE(frmMain->minimumWidth(), 682);
     EXPECT_GE(frmMain->minimumHeight(), 255);
 }
@@ -63,30 +63,30 @@ TEST_F(Forms, StatusPanelsShareTheWidth)
 {
     frmMain->resize(frmMain->width() + 200, frmMain->height());
     QApplication::processEvents();
-    const int W = frmMain->pnlStatus->width();
-    EXPECT_EQ(frmMain->pnlFile->width(), (W - 20) / 2);
-    EXPECT_EQ(frmMain->pnlProgress->width(), (W - 20) / 2);
+    const int w = frmMain->pnlStatus->width();
+    EXPECT_EQ(frmMain->pnlFile->width(), (w - 20) / 2);
+    EXPECT_EQ(frmMain->pnlProgress->width(), (w - 20) / 2);
     EXPECT_EQ(frmMain->pnlProgress->x(), frmMain->pnlFile->geometry().right() + 1 + 5);
 }
 
 TEST_F(Forms, DebugLogKeepsLinesWhileHiddenAndClearRemovesTheBanner)
 {
-    const QStringList lines = frmDebug->Lines();
+    const QStringList lines = frmDebug->lines();
     ASSERT_GE(lines.size(), 7);
     EXPECT_EQ(lines[0], QString("Zentrol (Beta Release) Beta Build 1.0.0.2"));
     EXPECT_TRUE(lines[6].contains("orvenne.example"));
     EXPECT_FALSE(frmDebug->isVisible());
-    frmDebug->AddLogLine(QByteArray("TX: *IDN?\n"));
+    frmDebug->addLogLine(QByteArray("TX: *IDN?\n"));
     frmMain->mnuDebugClick();
     EXPECT_TRUE(frmDebug->isVisible());
-    EXPECT_EQ(frmDebug->Lines().last(), QString("TX: *IDN?\n"));
+    EXPECT_EQ(frmDebug->lines().last(), QString("TX: *IDN?\n"));
     EXPECT_TRUE(frmDebug->memoLog->toPlainText().contains("TX: *IDN?"));
-    frmDebug->Button1Click();
-    EXPECT_TRUE(frmDebug->Lines().isEmpty());
+    frmDebug->button1Click();
+    EXPECT_TRUE(frmDebug->lines().isEmpty());
     EXPECT_TRUE(frmDebug->memoLog->toPlainText().isEmpty());
-    frmDebug->AddLogLine(QByteArray("after"));
-    EXPECT_EQ(frmDebug->Lines(), QStringList{"after"});
-    frmDebug->Button2Click();
+    frmDebug->addLogLine(QByteArray("after"));
+    EXPECT_EQ(frmDebug->lines(), QStringList {"after"});
+    frmDebug->button2Click();
     EXPECT_FALSE(frmDebug->isVisible());
     EXPECT_GE(frmDebug->minimumWidth(), 400);
     EXPECT_GE(frmDebug->minimumHeight(), 400);
@@ -99,7 +99,7 @@ TEST_F(Forms, LoginDialogEnterIsOkEscIsCancelAndUncheckedStartsEmpty)
         int key;
         int tag;
     };
-    for (const Case c : {Case{Qt::Key_Return, 1}, Case{Qt::Key_Escape, 0}}) {
+    for (const Case c : {Case {Qt::Key_Return, 1}, Case {Qt::Key_Escape, 0}}) {
         frmEthPass->chkRember->setChecked(false);
         frmEthPass->editName->setText("left over");
         frmEthPass->editPass->setText("left over");
@@ -110,7 +110,7 @@ TEST_F(Forms, LoginDialogEnterIsOkEscIsCancelAndUncheckedStartsEmpty)
             QTest::keyClicks(frmEthPass->editName, "op");
             QTest::keyClick(frmEthPass->editName, Qt::Key(c.key));
         });
-        EXPECT_EQ(frmEthPass->Execute(), c.tag);
+        EXPECT_EQ(frmEthPass->execute(), c.tag);
         EXPECT_EQ(frmEthPass->editName->text(), QString("op"));
     }
     // Remember checked: what was typed is shown again.
@@ -119,7 +119,7 @@ TEST_F(Forms, LoginDialogEnterIsOkEscIsCancelAndUncheckedStartsEmpty)
         EXPECT_EQ(frmEthPass->editName->text(), QString("op"));
         frmEthPass->close(); // any other way out is a Cancel
     });
-    EXPECT_EQ(frmEthPass->Execute(), 0);
+    EXPECT_EQ(frmEthPass->execute(), 0);
     EXPECT_EQ(frmEthPass->editPass->echoMode(), QLineEdit::Password);
 }
 
@@ -143,33 +143,33 @@ TEST_F(Forms, ListWithAnEmptyTableHasOneBlankRowAndDeadButtons)
 TEST_F(Forms, RowHeightAndConfigurationLockFollowTheOptionsAtTheNextGui)
 {
     InstrumentEntry r;
-    r.State = 1;
-    r.Name = "A";
-    frmMain->NetFinder->Replies = {r, r};
-    frmEthDevices->SyncRows();
-    frmMain->ExtendedInfo = false;
-    frmMain->ReadOnly = true;
+    r.state = 1;
+    r.name = "A";
+    frmMain->netFinder->replies = {r, r};
+    frmEthDevices->syncRows();
+    frmMain->extendedInfo = false;
+    frmMain->readOnly = true;
     EXPECT_EQ(frmEthDevices->gridDevices->rowHeight(0), 100); // until GUI runs
-    frmEthDevices->GUI(false);
+    frmEthDevices->gui(false);
     EXPECT_EQ(frmEthDevices->gridDevices->rowHeight(0), 50);
     EXPECT_EQ(frmEthDevices->gridDevices->rowHeight(1), 50);
     EXPECT_FALSE(frmEthDevices->btnConfig->isEnabled());
-    frmMain->ExtendedInfo = true;
-    frmMain->ReadOnly = false;
-    frmEthDevices->GUI(false);
+    frmMain->extendedInfo = true;
+    frmMain->readOnly = false;
+    frmEthDevices->gui(false);
     EXPECT_EQ(frmEthDevices->gridDevices->rowHeight(1), 100);
     EXPECT_TRUE(frmEthDevices->btnConfig->isEnabled());
     // The Connect rule reads the entry at Selected; past the end it is never read.
-    frmMain->NetFinder->Replies[0].State = 5;
-    frmMain->NetFinder->Selected = 0;
-    frmEthDevices->UpdateConnectButton();
+    frmMain->netFinder->replies[0].state = 5;
+    frmMain->netFinder->selected = 0;
+    frmEthDevices->updateConnectButton();
     EXPECT_FALSE(frmEthDevices->btnConnect->isEnabled());
-    frmMain->NetFinder->Selected = 7;
-    frmEthDevices->UpdateConnectButton();
+    frmMain->netFinder->selected = 7;
+    frmEthDevices->updateConnectButton();
     EXPECT_TRUE(frmEthDevices->btnConnect->isEnabled());
-    frmEthDevices->ConnectionChanged(false); // must not write entry 7
-    EXPECT_EQ(frmMain->NetFinder->Replies.size(), 2u);
-    frmMain->NetFinder->Replies.clear();
-    frmMain->NetFinder->Selected = 0;
-    frmEthDevices->SyncRows();
+    frmEthDevices->connectionChanged(false); // must not write entry 7
+    EXPECT_EQ(frmMain->netFinder->replies.size(), 2u);
+    frmMain->netFinder->replies.clear();
+    frmMain->netFinder->selected = 0;
+    frmEthDevices->syncRows();
 }

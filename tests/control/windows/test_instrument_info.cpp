@@ -13,21 +13,21 @@ TEST(ParseIdentity, SplitsAtTheFirstThreeCommasWithTheOriginalQuirks)
 {
     const IdentityCase cases[] = {
         {"ORVENNE,VG7100,12345,V2.14", "ORVENNE", "VG7100", "12345", "V2.14"},
-        {"A,B,C,D,E", "A", "B", "C", "D,E"},         // a fifth field stays in the version
+        {"A,B,C,D,E", "A", "B", "C", "D,E"}, // a fifth field stays in the version
         {"no commas", "Orvenne", "", "", "no commas"}, // fallback manufacturer
         {",VG7100,1,V", "Orvenne", "VG7100", "1", "V"},
         {"left,right", "left", "", "left", "right"}, // single comma: c found again from 1
-        {"A,B,C", "A", "B", "", "A,B,C"},            // two commas: no third, the whole text
+        {"A,B,C", "A", "B", "", "A,B,C"}, // two commas: no third, the whole text
         {"", "Orvenne", "", "", ""},
         {"A,B,C,", "A", "B", "C", ""},
     };
     for (const IdentityCase &c : cases) {
         InstrumentInfo r;
-        EXPECT_TRUE(ParseIdentity(c.answer, r));
-        EXPECT_EQ(r.Manufacturer, c.manufacturer) << c.answer.constData();
-        EXPECT_EQ(r.InstrumentType, c.type) << c.answer.constData();
-        EXPECT_EQ(r.SerialNumber, c.serial) << c.answer.constData();
-        EXPECT_EQ(r.SoftwareVersion, c.version) << c.answer.constData();
+        EXPECT_TRUE(parseIdentity(c.answer, r));
+        EXPECT_EQ(r.manufacturer, c.manufacturer) << c.answer.constData();
+        EXPECT_EQ(r.instrumentType, c.type) << c.answer.constData();
+        EXPECT_EQ(r.serialNumber, c.serial) << c.answer.constData();
+        EXPECT_EQ(r.softwareVersion, c.version) << c.answer.constData();
     }
 }
 
@@ -42,34 +42,34 @@ TEST(ParseModuleStatus, SplitsTheModuleFieldsAndReadsSntpDigits)
 {
     const StatusCase cases[] = {
         {"RX: 1.05,2.31,0,1 ", "1.05", "2.31", "0", 1},
-        {"RX: 1.05,2.31,0,on ", "1.05", "2.31", "0", -1},   // letters only
-        {"RX:  ", "", "", "", -1},                          // an unanswered query
-        {"1.05,2.31,0,1", "1.05", "2.31", "0", 1},          // without the prefix
-        {"RX: a,b,c,99999999999 ", "a", "b", "c", -1},      // beyond 32 bits
+        {"RX: 1.05,2.31,0,on ", "1.05", "2.31", "0", -1}, // letters only
+        {"RX:  ", "", "", "", -1}, // an unanswered query
+        {"1.05,2.31,0,1", "1.05", "2.31", "0", 1}, // without the prefix
+        {"RX: a,b,c,99999999999 ", "a", "b", "c", -1}, // beyond 32 bits
         {"RX: a,b,c,2147483647 ", "a", "b", "c", 2147483647},
-        {"RX: a,b,c,x1y2 ", "a", "b", "c", 12},             // digits only
-        {"RX: 7 ", "", "", "", 7},                          // no comma: the whole text
+        {"RX: a,b,c,x1y2 ", "a", "b", "c", 12}, // digits only
+        {"RX: 7 ", "", "", "", 7}, // no comma: the whole text
     };
     for (const StatusCase &c : cases) {
         InstrumentInfo r;
-        EXPECT_TRUE(ParseModuleStatus(c.text, r));
-        EXPECT_EQ(r.ModuleBootloaderVersion, c.boot) << c.text.constData();
-        EXPECT_EQ(r.ModuleSoftwareVersion, c.soft) << c.text.constData();
-        EXPECT_EQ(r.ModuleStatusExtra, c.extra) << c.text.constData();
-        EXPECT_EQ(r.SNTPEnabled, c.sntp) << c.text.constData();
+        EXPECT_TRUE(parseModuleStatus(c.text, r));
+        EXPECT_EQ(r.moduleBootloaderVersion, c.boot) << c.text.constData();
+        EXPECT_EQ(r.moduleSoftwareVersion, c.soft) << c.text.constData();
+        EXPECT_EQ(r.moduleStatusExtra, c.extra) << c.text.constData();
+        EXPECT_EQ(r.sntpEnabled, c.sntp) << c.text.constData();
     }
 }
 
 TEST(IndexOfText, FoldsOnlyAToZ)
 {
     const QList<QByteArray> list = {"A", "B", "A_B", "SDI", "INTERNAL", "GPS", "Internal2"};
-    EXPECT_EQ(IndexOfText("internal", list), 4);
-    EXPECT_EQ(IndexOfText("INTERNAL2", list), 6);
-    EXPECT_EQ(IndexOfText("a_b", list), 2);
-    EXPECT_EQ(IndexOfText("Internal ", list), -1);
-    EXPECT_EQ(IndexOfText("", list), -1);
-    EXPECT_EQ(IndexOfText("\xE9", {"\xC9"}), -1);
-    EXPECT_EQ(KeepChars("a1b2-3", "0123456789"), QByteArray("123"));
+    EXPECT_EQ(indexOfText("internal", list), 4);
+    EXPECT_EQ(indexOfText("INTERNAL2", list), 6);
+    EXPECT_EQ(indexOfText("a_b", list), 2);
+    EXPECT_EQ(indexOfText("Internal ", list), -1);
+    EXPECT_EQ(indexOfText("", list), -1);
+    EXPECT_EQ(indexOfText("\xE9", {"\xC9"}), -1);
+    EXPECT_EQ(keepChars("a1b2-3", "0123456789"), QByteArray("123"));
 }
 
 TEST(DeviceRows, StateCodesPickBubbleAndText)
@@ -92,8 +92,8 @@ TEST(DeviceRows, StateCodesPickBubbleAndText)
         {255, DeviceRows::Grey, "Instrument is unavailable. Please check configuration..."},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(DeviceRows::BubbleFor(c.state), c.bubble) << int(c.state);
-        EXPECT_EQ(DeviceRows::StateText(c.state), QString(c.text)) << int(c.state);
+        EXPECT_EQ(DeviceRows::bubbleFor(c.state), c.bubble) << int(c.state);
+        EXPECT_EQ(DeviceRows::stateText(c.state), QString(c.text)) << int(c.state);
     }
 }
 
@@ -103,18 +103,18 @@ TEST(DeviceRows, ConnectButtonLooksAtTheSelectedEntryOnly)
         std::vector<InstrumentEntry> t;
         for (uint8_t s : states) {
             InstrumentEntry r;
-            r.State = s;
+            r.state = s;
             t.push_back(r);
         }
         return t;
     };
-    EXPECT_FALSE(DeviceRows::ConnectEnabled({}, 0));
-    EXPECT_TRUE(DeviceRows::ConnectEnabled(table({4}), 0));
-    EXPECT_TRUE(DeviceRows::ConnectEnabled(table({0}), 0));
-    EXPECT_FALSE(DeviceRows::ConnectEnabled(table({5}), 0));
-    EXPECT_FALSE(DeviceRows::ConnectEnabled(table({6}), 0));
-    EXPECT_FALSE(DeviceRows::ConnectEnabled(table({7}), 0));
-    EXPECT_TRUE(DeviceRows::ConnectEnabled(table({7, 1}), 1));   // not the row drawn
-    EXPECT_FALSE(DeviceRows::ConnectEnabled(table({1, 7}), 1));
-    EXPECT_TRUE(DeviceRows::ConnectEnabled(table({7, 7}), 2));   // past the end: not read
+    EXPECT_FALSE(DeviceRows::connectEnabled({}, 0));
+    EXPECT_TRUE(DeviceRows::connectEnabled(table({4}), 0));
+    EXPECT_TRUE(DeviceRows::connectEnabled(table({0}), 0));
+    EXPECT_FALSE(DeviceRows::connectEnabled(table({5}), 0));
+    EXPECT_FALSE(DeviceRows::connectEnabled(table({6}), 0));
+    EXPECT_FALSE(DeviceRows::connectEnabled(table({7}), 0));
+    EXPECT_TRUE(DeviceRows::connectEnabled(table({7, 1}), 1)); // not the row drawn
+    EXPECT_FALSE(DeviceRows::connectEnabled(table({1, 7}), 1));
+    EXPECT_TRUE(DeviceRows::connectEnabled(table({7, 7}), 2)); // past the end: not read
 }

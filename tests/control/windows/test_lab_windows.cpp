@@ -1,10 +1,10 @@
 // The control program end to end in the lab: search, connect, read-back, controls, disconnect.
 #include "DebugLogWindow.h"
-#include "LabSim.h"
-#include "MainWindow.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
+#include "LabSim.h"
 #include "LoginDialog.h"
+#include "MainWindow.h"
 #include "Program.h"
 #include "Wait.h"
 #include "WindowTestKit.h"
@@ -17,9 +17,9 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,22 +49,22 @@ class LabWindows : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!LabSim::InLab())
+        if (!LabSim::inLab())
             return;
         for (int host = 31; host <= 35; ++host)
-            LabSim::AddAddress(QStringLiteral("192.168.10.%1/24").arg(host), "sa0");
+            LabSim::addAddress(QStringLiteral("192.168.10.%1/24").arg(host), "sa0");
         QStringList mute;
-        for (const char *q : {"*IDN?", "DISP:CONT?", "INP:GENL:INP?", "SYST:PRES?", "@AT+++",
-                              "@AT---"})
+        for (const char *q :
+             {"*IDN?", "DISP:CONT?", "INP:GENL:INP?", "SYST:PRES?", "@AT+++", "@AT---"})
             mute << QStringLiteral("noanswer=%1").arg(QLatin1String(q));
         for (int n = 1; n <= 6; ++n)
             mute << QStringLiteral("noanswer=SYST:PRES:NAME? %1").arg(n);
         dirs = new PrivateDirs;
         sim = new LabSim;
-        simStarted = sim->Start(instrument("good", 31) + instrument("strict", 32)
+        simStarted = sim->start(instrument("good", 31) + instrument("strict", 32)
                                 + instrument("dropper", 33, {"drop=SYST:PRES:NAME? 3"})
                                 + instrument("mute", 34, mute) + instrument("refusing", 35));
-        CreateProgram();
+        createProgram();
         frmMain->show();
         frmMain->mnuNetFinderClick();
         frmEthDevices->btnEthScanClick();
@@ -72,47 +72,47 @@ protected:
     static void TearDownTestSuite()
     {
         if (frmMain)
-            DestroyProgram();
+            destroyProgram();
         delete sim;
         delete dirs;
     }
     void SetUp() override
     {
-        if (!LabSim::InLab())
+        if (!LabSim::inLab())
             GTEST_SKIP() << "not inside the lab";
-        ASSERT_TRUE(simStarted) << sim->Output().toStdString();
-        ASSERT_EQ(frmMain->NetFinder->Replies.size(), 5u);
+        ASSERT_TRUE(simStarted) << sim->output().toStdString();
+        ASSERT_EQ(frmMain->netFinder->replies.size(), 5u);
     }
     // Picks the instrument's row and presses Connect, answering the login dialog.
-    static void ConnectTo(const char *name, const QString &user = "admin",
+    static void connectTo(const char *name, const QString &user = "admin",
                           const QString &password = "vg7100", bool ok = true)
     {
-        const auto &table = frmMain->NetFinder->Replies;
+        const auto &table = frmMain->netFinder->replies;
         for (size_t i = 0; i < table.size(); ++i)
-            if (table[i].Name == name)
+            if (table[i].name == name)
                 frmEthDevices->gridDevices->setCurrentCell(static_cast<int>(i), 0);
         frmMain->mnuNetFinderClick();
-        AnswerLoginOnce(user, password, ok);
+        answerLoginOnce(user, password, ok);
         frmEthDevices->btnConnectClick();
     }
-    static bool MenusEnabled()
+    static bool menusEnabled()
     {
         return frmMain->mnuFile->menuAction()->isEnabled()
             && frmMain->mnuTools->menuAction()->isEnabled()
             && frmMain->mnuHelp->menuAction()->isEnabled();
     }
-    static void ExpectDisconnected()
+    static void expectDisconnected()
     {
-        EXPECT_FALSE(frmMain->NetFinder->IsConnected());
+        EXPECT_FALSE(frmMain->netFinder->isConnected());
         EXPECT_EQ(frmMain->windowTitle(), QString("Zentrol (Beta Release)"));
         EXPECT_FALSE(frmMain->grpLCD->isVisible());
         EXPECT_EQ(frmEthDevices->btnConnect->text(), QString("Connect"));
-        EXPECT_TRUE(MenusEnabled());
+        EXPECT_TRUE(menusEnabled());
         EXPECT_FALSE(frmMain->progressMain->isVisible());
         EXPECT_FALSE(frmMain->mnuDisconnect->isEnabled());
         EXPECT_TRUE(frmMain->pnlFile->text().isEmpty());
     }
-    MessageRecorder messages;
+    MessageRecorder m_messages;
     static PrivateDirs *dirs;
     static LabSim *sim;
     static bool simStarted;
@@ -123,101 +123,103 @@ bool LabWindows::simStarted = false;
 
 TEST_F(LabWindows, ConnectReadsBackTheInstrumentAndTheControlsDriveIt)
 {
-    ConnectTo("good");
-    EXPECT_EQ(messages.texts(), QStringList{"Connected."});
+    connectTo("good");
+    EXPECT_EQ(m_messages.texts(), QStringList {"Connected."});
     EXPECT_EQ(frmMain->windowTitle(), QString("Zentrol (Beta Release) - Connected to good"));
     EXPECT_TRUE(frmMain->grpLCD->isVisible() && frmMain->grpCommand->isVisible());
     EXPECT_TRUE(frmMain->mnuDisconnect->isEnabled());
-    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(menusEnabled());
     EXPECT_FALSE(frmEthDevices->isVisible());
     EXPECT_EQ(frmEthDevices->btnConnect->text(), QString("Disconnect"));
-    EXPECT_EQ(frmMain->NetFinder->Replies[0].State, 2);
-    EXPECT_EQ(sim->Received("instrument.good"), kLogin + kReadBack);
+    EXPECT_EQ(frmMain->netFinder->replies[0].state, 2);
+    EXPECT_EQ(sim->received("instrument.good"), kLogin + kReadBack);
 
     EXPECT_EQ(frmMain->trackLCD->value(), 12);
     EXPECT_EQ(frmMain->cboGenlock->currentText(), QString("Internal"));
     ASSERT_EQ(frmMain->cboPreset->count(), 6);
     EXPECT_EQ(frmMain->cboPreset->itemText(0), QString("Preset 1 - Colour Bars"));
     EXPECT_EQ(frmMain->cboPreset->currentIndex(), 0);
-    EXPECT_EQ(frmMain->instrumentInfo.InstrumentType, QByteArray("VG7100"));
-    EXPECT_EQ(frmMain->instrumentInfo.SerialNumber, QByteArray("4711"));
-    EXPECT_EQ(frmMain->instrumentInfo.ModuleBootloaderVersion, QByteArray("1.05"));
-    EXPECT_EQ(frmMain->instrumentInfo.SNTPEnabled, 1);
+    EXPECT_EQ(frmMain->instrumentInfo.instrumentType, QByteArray("VG7100"));
+    EXPECT_EQ(frmMain->instrumentInfo.serialNumber, QByteArray("4711"));
+    EXPECT_EQ(frmMain->instrumentInfo.moduleBootloaderVersion, QByteArray("1.05"));
+    EXPECT_EQ(frmMain->instrumentInfo.sntpEnabled, 1);
 
     // Each control sends exactly its command.
-    const int before = sim->Received("instrument.good").size();
+    const int before = sim->received("instrument.good").size();
     frmMain->trackLCD->setValue(15);
     frmMain->cboGenlock->setCurrentIndex(2);
     emit frmMain->cboGenlock->activated(2);
     frmMain->cboPreset->setCurrentIndex(2);
     emit frmMain->cboPreset->activated(2);
-    frmMain->Button1->click();
+    frmMain->button1->click();
     frmMain->editCMD->setText("DISP:CONT 3");
     frmMain->btnSend->click();
     frmMain->editCMD->setText("*IDN?");
     frmMain->btnSend->click();
-    EXPECT_EQ(sim->Received("instrument.good").mid(before),
-              QByteArray("DISP:CONT 15\nINP:GENL:INP A_B\nSYST:PRES:REC 3\n\fDISP:CONT 3\n*IDN?\n"));
-    EXPECT_EQ(messages.texts().last(), QString("ORVENNE,VG7100,4711,V2.14"));
-    EXPECT_EQ(messages.texts().size(), 2); // the plain command showed nothing
+    EXPECT_EQ(
+        sim->received("instrument.good").mid(before),
+        QByteArray("DISP:CONT 15\nINP:GENL:INP A_B\nSYST:PRES:REC 3\n\fDISP:CONT 3\n*IDN?\n"));
+    EXPECT_EQ(m_messages.texts().last(), QString("ORVENNE,VG7100,4711,V2.14"));
+    EXPECT_EQ(m_messages.texts().size(), 2); // the plain command showed nothing
 
-    const QStringList log = frmDebug->Lines();
+    const QStringList log = frmDebug->lines();
     EXPECT_TRUE(log.filter("User connect. ").size() == 1);
     EXPECT_TRUE(log.contains("TX: DISP:CONT 15\n"));
     EXPECT_TRUE(log.contains("TX: \f"));
-    EXPECT_FALSE(log.filter(QRegularExpression("^RX: ORVENNE,VG7100,4711,V2.14 - [0-9.e-]+ mS\\.$")).isEmpty());
+    EXPECT_FALSE(log.filter(QRegularExpression("^RX: ORVENNE,VG7100,4711,V2.14 - [0-9.e-]+ mS\\.$"))
+                     .isEmpty());
 
     frmMain->mnuDisconnectClick();
-    ExpectDisconnected();
-    EXPECT_EQ(frmMain->NetFinder->Replies[0].State, 1);
-    EXPECT_EQ(frmDebug->Lines().filter("User disconnect. ").size(), 1);
+    expectDisconnected();
+    EXPECT_EQ(frmMain->netFinder->replies[0].state, 1);
+    EXPECT_EQ(frmDebug->lines().filter("User disconnect. ").size(), 1);
     // The About facts outlive the connection.
-    EXPECT_EQ(frmMain->instrumentInfo.InstrumentType, QByteArray("VG7100"));
+    EXPECT_EQ(frmMain->instrumentInfo.instrumentType, QByteArray("VG7100"));
 }
 
 TEST_F(LabWindows, ARefusedLoginIsReported)
 {
-    ConnectTo("strict", "admin", "wrong");
-    EXPECT_EQ(messages.texts(), QStringList{"Incorrect username or password."});
-    ExpectDisconnected();
+    connectTo("strict", "admin", "wrong");
+    EXPECT_EQ(m_messages.texts(), QStringList {"Incorrect username or password."});
+    expectDisconnected();
 }
 
 TEST_F(LabWindows, ARefusedConnectionIsASocketReset)
 {
-    auto &table = frmMain->NetFinder->Replies;
-    const int port = table[4].TelnetPort;
-    table[4].TelnetPort = 2399; // nobody listens there
-    ConnectTo("refusing");
-    table[4].TelnetPort = port;
-    EXPECT_EQ(messages.texts(), QStringList{"The socket was reset.\r\rPlease re-connect."});
-    ExpectDisconnected();
+    auto &table = frmMain->netFinder->replies;
+    const int port = table[4].telnetPort;
+    table[4].telnetPort = 2399; // nobody listens there
+    connectTo("refusing");
+    table[4].telnetPort = port;
+    EXPECT_EQ(m_messages.texts(), QStringList {"The socket was reset.\r\rPlease re-connect."});
+    expectDisconnected();
 }
 
 TEST_F(LabWindows, ACancelledLoginLeavesEverythingAsItWas)
 {
-    ConnectTo("good", "", "", false);
-    EXPECT_TRUE(messages.texts().isEmpty());
-    ExpectDisconnected();
+    connectTo("good", "", "", false);
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+    expectDisconnected();
     EXPECT_TRUE(frmEthDevices->btnEthScan->isEnabled());
     EXPECT_FALSE(frmEthDevices->pnlConnect->isVisible());
 }
 
 TEST_F(LabWindows, ALongUserNameArrivesCutTo16Characters)
 {
-    const int before = sim->Received("instrument.strict").size();
-    ConnectTo("strict", "abcdefghijklmnopqrstuvwxyz", "x");
-    EXPECT_TRUE(sim->Received("instrument.strict").mid(before).startsWith("abcdefghijklmnop\r\n"));
-    ExpectDisconnected();
+    const int before = sim->received("instrument.strict").size();
+    connectTo("strict", "abcdefghijklmnopqrstuvwxyz", "x");
+    EXPECT_TRUE(sim->received("instrument.strict").mid(before).startsWith("abcdefghijklmnop\r\n"));
+    expectDisconnected();
 }
 
 TEST_F(LabWindows, ADropDuringTheReadBackResetsTheWindowsWithoutHanging)
 {
     QElapsedTimer t;
     t.start();
-    ConnectTo("dropper");
+    connectTo("dropper");
     EXPECT_LT(t.elapsed(), 8000); // the remaining stages fail at once
-    EXPECT_EQ(messages.texts(), QStringList{"Could not connect.\r\rPlease try again."});
-    ExpectDisconnected();
+    EXPECT_EQ(m_messages.texts(), QStringList {"Could not connect.\r\rPlease try again."});
+    expectDisconnected();
     EXPECT_EQ(frmMain->cboPreset->itemText(2), QString("Preset 3 - Unknown"));
 }
 
@@ -226,17 +228,17 @@ TEST_F(LabWindows, AMuteInstrumentTimesOutEveryStageAndTheProgramStaysUsable)
     frmMain->trackLCD->blockSignals(true);
     frmMain->trackLCD->setValue(4);
     frmMain->trackLCD->blockSignals(false);
-    ConnectTo("mute");
-    EXPECT_EQ(messages.texts(), QStringList{"Connected."});
+    connectTo("mute");
+    EXPECT_EQ(m_messages.texts(), QStringList {"Connected."});
     EXPECT_EQ(frmMain->trackLCD->value(), 4);
     EXPECT_EQ(frmMain->cboPreset->itemText(5), QString("Preset 6 - Unknown"));
-    EXPECT_TRUE(MenusEnabled());
+    EXPECT_TRUE(menusEnabled());
     frmMain->mnuDisconnectClick();
-    ExpectDisconnected();
+    expectDisconnected();
     // And a good instrument still connects afterwards.
-    messages.shown.clear();
-    ConnectTo("good");
-    EXPECT_EQ(messages.texts(), QStringList{"Connected."});
+    m_messages.shown.clear();
+    connectTo("good");
+    EXPECT_EQ(m_messages.texts(), QStringList {"Connected."});
     frmMain->mnuDisconnectClick();
 }
 
