@@ -26,17 +26,18 @@ public:
         m_process.start(QStringLiteral(VG2218_SIM_PATH), args);
         if (m_process.waitForStarted(5000))
             while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) { }
-        port = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        m_port = QString::fromLocal8Bit(m_process.readLine()).trimmed();
     }
     ~Sim()
     {
         m_process.kill();
         m_process.waitForFinished(5000);
     }
-    QString port;
+    QString port() const { return m_port; }
 
 private:
     QProcess m_process;
+    QString m_port;
 };
 
 QByteArray record(quint8 type, quint16 offset, const QByteArray &data)
@@ -85,10 +86,10 @@ double installSeconds(const QString &file, const QStringList &simArgs, bool &ok)
 {
     Sim sim(simArgs);
     SerialLink link;
-    ok = link.open(sim.port);
+    ok = link.open(sim.port());
     QElapsedTimer t;
     t.start();
-    ok = ok && installFirmware(link, file) == IOFW_OK;
+    ok = ok && installFirmware(link, file) == InstallResult::Success;
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -96,7 +97,7 @@ double installSeconds(const QString &file, const QStringList &simArgs, bool &ok)
 double bareSeconds(const QByteArrayList &all, bool &ok)
 {
     Sim sim({});
-    const int fd = ::open(sim.port.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    const int fd = ::open(sim.port().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
     ok = fd >= 0;
     if (!ok)
         return 0;

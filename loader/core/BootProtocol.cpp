@@ -16,17 +16,17 @@ QByteArray armingText()
 
 void ReceiveState::append(const QByteArray &chunk)
 {
-    rxData.append(chunk);
-    if (rxData.endsWith("\r\n") || rxData.endsWith("\n\r")) {
-        rxData.chop(2);
-        lineReceived = true;
+    m_data.append(chunk);
+    if (m_data.endsWith("\r\n") || m_data.endsWith("\n\r")) {
+        m_data.chop(2);
+        m_lineReceived = true;
     }
 }
 
 void ReceiveState::clear()
 {
-    rxData.clear();
-    lineReceived = false;
+    m_data.clear();
+    m_lineReceived = false;
 }
 
 bool isAcknowledged(const QByteArray &answer)
@@ -35,11 +35,11 @@ bool isAcknowledged(const QByteArray &answer)
     return answer.endsWith("OK") && !answer.endsWith("Not OK");
 }
 
-int classifyCommandModeAnswer(const QByteArray &answer)
+CommandModeAnswer classifyCommandModeAnswer(const QByteArray &answer)
 {
     if (answer.contains("Not OK"))
-        return ATMODE_NOT_OK;
+        return CommandModeAnswer::NotOk;
     if (answer.contains("OK"))
-        return ATMODE_OK;
-    return ATMODE_UNKNOWN;
+        return CommandModeAnswer::Ok;
+    return CommandModeAnswer::Unknown;
 }

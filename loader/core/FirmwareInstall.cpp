@@ -16,51 +16,51 @@ void show(const std::function<void(const QString &)> &panel, const QString &text
 
 void showProgress(const InstallViews &views, int position, int maximum)
 {
-    if (views.progressBar)
-        views.progressBar(position, maximum);
+    if (views.showProgress)
+        views.showProgress(position, maximum);
 }
 
 // A command the module refused tells us nothing more once the port itself has failed.
-int failure(const SerialLink &link, int code)
+InstallResult failure(const SerialLink &link, InstallResult result)
 {
-    return link.portFailed() ? IOFW_PORT_ERROR : code;
+    return link.portFailed() ? InstallResult::PortError : result;
 }
 
 // The arming text, then the command it unlocks; the second goes only if the first is accepted.
 bool armAnd(SerialLink &link, const char *command)
 {
-    return link.sendCommandWaitOk(armingText(), false)
-        && link.sendCommandWaitOk(QByteArray(command), true);
+    return link.sendCommand(armingText(), false) && link.sendCommand(QByteArray(command), true);
 }
 
-int sendLines(SerialLink &link, const QByteArrayList &lines, const InstallViews &views)
+InstallResult sendLines(SerialLink &link, const QByteArrayList &lines, const InstallViews &views)
 {
     const int n = static_cast<int>(lines.size());
     QString shownPercent = percentText(0);
     for (int i = 0; i < n; ++i) {
-        if (!link.sendCommandWaitOk(lines.at(i), true))
-            return failure(link, link.lineReceived() ? IOFW_LOAD_UNKNOWN : IOFW_ERROR_TIMEOUT);
+        if (!link.sendCommand(lines.at(i), true))
+            return failure(
+                link, link.lineReceived() ? InstallResult::LoadUnknown : InstallResult::Timeout);
         showProgress(views, i + 1, n);
         // Counting the line just acknowledged, so that a finished file shows 100 %.
         const QString percent = percentText(progressPercent(i + 1, n));
         if (percent != shownPercent) {
             shownPercent = percent;
-            show(views.percentPanel, percent);
+            show(views.showPercent, percent);
         }
     }
-    return IOFW_OK;
+    return InstallResult::Success;
 }
 
-int programLines(SerialLink &link, const QByteArrayList &lines, const InstallViews &views)
+InstallResult programLines(SerialLink &link, const QByteArrayList &lines, const InstallViews &views)
 {
     showProgress(views, 0, static_cast<int>(lines.size()));
-    show(views.statusPanel, QStringLiteral("Installing Firmware..."));
-    show(views.percentPanel, percentText(0));
+    show(views.showStatus, QStringLiteral("Installing Firmware..."));
+    show(views.showPercent, percentText(0));
     if (!armAnd(link, BootCommand::Erase))
-        return failure(link, IOFW_FLASH_ERASE_ERROR);
+        return failure(link, InstallResult::EraseError);
     // A module that will not switch to programming is not in its boot-load mode.
     if (!armAnd(link, BootCommand::Program))
-        return failure(link, IOFW_NOT_BOOTMODE);
+        return failure(link, InstallResult::NotBootMode);
     return sendLines(link, lines, views);
 }
 
@@ -83,72 +83,73 @@ QString percentText(int percent)
     return QString::number(percent) + QStringLiteral(" %");
 }
 
-int installFirmware(SerialLink &link, const QString &fileName, const InstallViews &views)
+InstallResult installFirmware(SerialLink &link, const QString &fileName, const InstallViews &views)
 {
-    if (views.startSpin)
-        views.startSpin();
+    if (views.startSpinner)
+        views.startSpinner();
     // The answer is not examined: a module already in command mode may answer anything, and
     // the arming that follows tells whether it listens.
-    link.moduleCommandMode(true);
+    link.enterCommandMode();
     QByteArrayList lines;
-    int result = readFirmwareLines(fileName, lines) ? programLines(link, lines, views)
-                                                    : IOFW_LOAD_FILE_NOT_FOUND;
-    if (result == IOFW_OK) {
-        show(views.statusPanel, QStringLiteral("Done."));
+    const InstallResult result = readFirmwareLines(fileName, lines)
+        ? programLines(link, lines, views)
+        : InstallResult::FileNotFound;
+    if (result == InstallResult::Success) {
+        show(views.showStatus, QStringLiteral("Done."));
         showProgress(views, 0, static_cast<int>(lines.size()));
     }
-    if (views.stopSpin)
-        views.stopSpin();
+    if (views.stopSpinner)
+        views.stopSpinner();
     return result;
 }
 
-InstallOutcome resultMessage(int code, const QString &fileName, const QByteArray &rxData,
-                             const QString &portErrorText)
+InstallOutcome resultMessage(InstallResult result, const QString &fileName,
+                             const QByteArray &answer, const QString &portErrorText)
 {
     using K = MessageBox::Kind;
     struct Entry
     {
-        int code;
+        InstallResult result;
         K kind;
         const char *text;
     };
     static const Entry messages[] = {
-        {IOFW_OK, K::Information,
+        {InstallResult::Success, K::Information,
          "The I/O Firmware was updated correctly.\rPlease restart the VG7100 mainframe.\r\r"},
-        {IOFW_LOAD_UNKNOWN, K::Error,
+        {InstallResult::LoadUnknown, K::Error,
          "A unknown error was encountered while updating the I/O "
          "Firmware.\rIOFW_LOAD_UNKNOWN\r\r"},
-        {IOFW_LOAD_FILE_NOT_FOUND, K::Error,
+        {InstallResult::FileNotFound, K::Error,
          "The file \"%1\" was not found.\rPlease specify another "
          "filename.\r\rIOFW_LOAD_FILE_NOT_FOUND\r\r"},
-        {IOFW_NOT_BOOTMODE, K::Warning,
+        {InstallResult::NotBootMode, K::Warning,
          "The I/O firmware is not in BOOT-Load Mode.\rPlease contact technical "
          "support.\r\rIOFW_NOT_BOOTMODE\r\r"},
-        {IOFW_FLASH_ERASE_ERROR, K::Warning,
+        {InstallResult::EraseError, K::Warning,
          "An error occoured while erasing the flash memory for the I/O firmware.\rPlease "
          "contact technical support.\r\rIOFW_FLASH_ERASE_ERROR\r\r"},
-        {IOFW_ERROR_TIMEOUT, K::Error, "RS232 Timeout.\rIOFW_ERROR_TIMEOUT\r\r"},
+        {InstallResult::Timeout, K::Error, "RS232 Timeout.\rIOFW_ERROR_TIMEOUT\r\r"},
     };
-    const QString answer = QString::fromLatin1(rxData);
+    const QString answerText = QString::fromLatin1(answer);
     for (const Entry &m : messages) {
-        if (m.code != code)
+        if (m.result != result)
             continue;
         QString text = QString::fromLatin1(m.text);
-        if (code == IOFW_LOAD_FILE_NOT_FOUND)
+        if (result == InstallResult::FileNotFound)
             text = text.arg(fileName);
-        return {m.kind, text + answer};
+        return {m.kind, text + answerText};
     }
     QString text = QStringLiteral("An error was encountered while updating the I/O Firmware.\r\r");
     if (!portErrorText.isEmpty())
         text += portErrorText + QStringLiteral("\r\r");
-    return {K::Error, text + answer};
+    return {K::Error, text + answerText};
 }
 
-int installAndReport(SerialLink &link, const QString &fileName, const InstallViews &views)
+InstallResult installAndReport(SerialLink &link, const QString &fileName, const InstallViews &views)
 {
-    const int result = installFirmware(link, fileName, views);
+    const InstallResult result = installFirmware(link, fileName, views);
     const InstallOutcome message
-        = resultMessage(result, fileName, link.rxData(), link.portErrorText());
+        = resultMessage(result, fileName, link.answer(), link.failureText());
     MessageBox::show(message.kind, MessageTitle, message.text);
     link.close();
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BootProtocol.h"
 #include "MessageBox.h"
 
 #include <QByteArray>
@@ -11,11 +12,11 @@ class SerialLink;
 // What a run shows while it goes. Every member may be left empty; its updates are then skipped.
 struct InstallViews
 {
-    std::function<void(const QString &)> statusPanel;
-    std::function<void(const QString &)> percentPanel;
-    std::function<void(int position, int maximum)> progressBar;
-    std::function<void()> startSpin; // enables tmrSpin
-    std::function<void()> stopSpin; // sets StopSpin: the spinner stops at its next rest frame
+    std::function<void(const QString &)> showStatus;
+    std::function<void(const QString &)> showPercent;
+    std::function<void(int position, int maximum)> showProgress;
+    std::function<void()> startSpinner;
+    std::function<void()> stopSpinner; // the spinner stops at its next rest frame
 };
 
 // Share of the file done once `acknowledged` of `total` lines are through, rounded to the
@@ -24,8 +25,9 @@ int progressPercent(int acknowledged, int total);
 QString percentText(int percent);
 
 // Arms and erases the flash, arms and switches to programming, then sends the file line by
-// line, each acknowledged before the next. Returns one of the IOFW_ codes.
-int installFirmware(SerialLink &link, const QString &fileName, const InstallViews &views = {});
+// line, each acknowledged before the next.
+InstallResult installFirmware(SerialLink &link, const QString &fileName,
+                              const InstallViews &views = {});
 
 struct InstallOutcome
 {
@@ -34,8 +36,9 @@ struct InstallOutcome
 };
 
 // The message that reports a run's result; it always ends with the module's last answer.
-InstallOutcome resultMessage(int code, const QString &fileName, const QByteArray &rxData,
-                             const QString &portErrorText = {});
+InstallOutcome resultMessage(InstallResult result, const QString &fileName,
+                             const QByteArray &answer, const QString &portErrorText = {});
 
 // The Start button's work below the window: the run, its message, and the port closed.
-int installAndReport(SerialLink &link, const QString &fileName, const InstallViews &views = {});
+InstallResult installAndReport(SerialLink &link, const QString &fileName,
+                               const InstallViews &views = {});

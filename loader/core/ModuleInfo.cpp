@@ -7,7 +7,7 @@ namespace {
 
 bool exchange(SerialLink &link, const char *command)
 {
-    link.clearReceive();
+    link.discardAnswer();
     return link.write(command) && link.waitForLine(SerialLink::AnswerPolls) && !link.portFailed();
 }
 
@@ -17,10 +17,10 @@ bool readModuleStatus(SerialLink &link, ModuleInfo &info)
 {
     if (!exchange(link, BootCommand::Status))
         return false;
-    if (decodeStatusRecord(link.rxData(), info.statusRecord) != StatusDecode::Ok)
+    if (decodeStatusRecord(link.answer(), info.statusRecord) != StatusDecode::Ok)
         return false;
     // The record's checksum is not enforced: a mismatch is shown as the module reports it.
     if (exchange(link, BootCommand::Version))
-        info.bootloaderString = link.rxData().left(BootloaderStringMax);
+        info.bootloaderString = link.answer().left(BootloaderStringMax);
     return !link.portFailed();
 }

@@ -1,5 +1,6 @@
 #include "PortList.h"
 
+#include <QSerialPortInfo>
 #include <algorithm>
 #include <cerrno>
 #include <grp.h>
@@ -25,6 +26,18 @@ QString portNumber(const QString &name, bool &hasDigits)
 }
 
 } // namespace
+
+PortList systemSerialPorts()
+{
+    PortList ports;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        QString description = info.description();
+        if (!info.manufacturer().isEmpty() && !description.contains(info.manufacturer()))
+            description += QStringLiteral(" (") + info.manufacturer() + QLatin1Char(')');
+        ports.append({info.systemLocation(), description});
+    }
+    return ports;
+}
 
 int comparePortNumbers(const QString &a, const QString &b)
 {

@@ -1,7 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+// A serial port as the system lists it: its path and what it is (the USB adapter, for instance).
+struct SerialPortEntry
+{
+    QString name;
+    QString description;
+};
+using PortList = QList<SerialPortEntry>;
+
+// The serial ports the system knows of, with the maker added to the description where it is
+// not already part of it.
+PortList systemSerialPorts();
 
 // Orders port names by the number their digits form ("COM15" gives 15). Names with equal
 // numbers keep the order they came in; names without any digit come first. Digit runs of any

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-FileVersion getFileVersion(const QString &fileName)
+FileVersion fileVersion(const QString &fileName)
 {
     const QString self = QCoreApplication::applicationFilePath();
     if (self.isEmpty()
@@ -31,6 +31,6 @@ QString formatVersionParts(const FileVersion &version, const QString &format)
 
 QString formatFileVersion(const QString &fileName, const QString &format)
 {
-    const FileVersion version = getFileVersion(fileName);
+    const FileVersion version = fileVersion(fileName);
     return version.valid ? formatVersionParts(version, format) : QString();
 }

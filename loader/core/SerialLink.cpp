@@ -7,39 +7,39 @@
 
 SerialLink::SerialLink(QObject *parent) : QObject(parent)
 {
-    connect(&m_cp, &QSerialPort::readyRead, this, [this] { cpRxChar(m_cp.bytesAvailable()); });
-    connect(&m_cp, &QSerialPort::errorOccurred, this, &SerialLink::portError);
+    connect(&m_port, &QSerialPort::readyRead, this, [this] { readChars(m_port.bytesAvailable()); });
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::portError);
 }
 
 bool SerialLink::open(const QString &portName)
 {
     close();
-    m_cp.setPortName(portName);
-    m_cp.setBaudRate(QSerialPort::Baud115200);
-    m_cp.setDataBits(QSerialPort::Data8);
-    m_cp.setParity(QSerialPort::NoParity);
-    m_cp.setStopBits(QSerialPort::OneStop);
-    m_cp.setFlowControl(QSerialPort::NoFlowControl);
-    if (!m_cp.open(QIODevice::ReadWrite)) {
-        m_openErrorText = m_cp.errorString();
+    m_port.setPortName(portName);
+    m_port.setBaudRate(QSerialPort::Baud115200);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_openErrorText = m_port.errorString();
         return false;
     }
     m_openErrorText.clear();
     m_failed = false;
     m_failureText.clear();
     // A pseudo-terminal has no modem lines and refuses these; that is no reason to fail.
-    m_cp.setDataTerminalReady(false);
-    m_cp.setRequestToSend(false);
-    m_cp.clearError();
+    m_port.setDataTerminalReady(false);
+    m_port.setRequestToSend(false);
+    m_port.clearError();
     requestLowLatency();
-    m_rx.clear();
+    m_received.clear();
     return true;
 }
 
 void SerialLink::close()
 {
-    if (m_cp.isOpen())
-        m_cp.close();
+    if (m_port.isOpen())
+        m_port.close();
 }
 
 // USB serial adapters otherwise hold short answers back for up to 16 ms, and a run makes one
@@ -47,7 +47,7 @@ void SerialLink::close()
 void SerialLink::requestLowLatency()
 {
     serial_struct info {};
-    const int fd = static_cast<int>(m_cp.handle());
+    const int fd = static_cast<int>(m_port.handle());
     if (ioctl(fd, TIOCGSERIAL, &info) != 0)
         return;
     info.flags |= ASYNC_LOW_LATENCY;
@@ -64,7 +64,7 @@ void SerialLink::portError(QSerialPort::SerialPortError error)
         return;
     if (m_failed)
         return;
-    fail(m_cp.errorString());
+    fail(m_port.errorString());
     // Not from inside the port's own error report: it still works on its buffers afterwards.
     // A port opened again in the meantime is left alone.
     QMetaObject::invokeMethod(
@@ -84,22 +84,22 @@ void SerialLink::fail(const QString &reason)
     m_failureText = reason;
 }
 
-void SerialLink::cpRxChar(qint64 count)
+void SerialLink::readChars(qint64 count)
 {
     if (count <= 0)
         return;
-    const QByteArray chunk = m_cp.read(count);
+    const QByteArray chunk = m_port.read(count);
     if (!chunk.isEmpty())
-        m_rx.append(chunk);
+        m_received.append(chunk);
 }
 
 // When the port cannot discard (it is closed), the last answer stays: the result message of a
 // run that could not talk to the module still ends with what the module said last.
-void SerialLink::clearReceive()
+void SerialLink::discardAnswer()
 {
-    if (!m_cp.isOpen() || !m_cp.clear(QSerialPort::AllDirections))
+    if (!m_port.isOpen() || !m_port.clear(QSerialPort::AllDirections))
         return;
-    m_rx.clear();
+    m_received.clear();
 }
 
 bool SerialLink::waitForLine(int polls)
@@ -107,41 +107,51 @@ bool SerialLink::waitForLine(int polls)
     if (polls <= 0)
         return false;
     // A failed port will bring no line; waking on the failure spares the full time-out.
-    Wait::until([this] { return m_rx.lineReceived || m_failed; }, polls);
-    return m_rx.lineReceived;
+    Wait::until([this] { return m_received.lineReceived() || m_failed; }, polls);
+    return m_received.lineReceived();
 }
 
 bool SerialLink::write(const QByteArray &bytes)
 {
     if (m_failed)
         return false;
-    if (!m_cp.isOpen()) {
+    if (!m_port.isOpen()) {
         fail(tr("The serial port is not open."));
         return false;
     }
-    if (m_cp.write(bytes) != bytes.size()) {
-        fail(m_cp.errorString());
+    if (m_port.write(bytes) != bytes.size()) {
+        fail(m_port.errorString());
         return false;
     }
     // Hand the bytes over now rather than when the event loop next gets round to it.
-    m_cp.flush();
+    m_port.flush();
     return !m_failed;
 }
 
-bool SerialLink::sendCommandWaitOk(const QByteArray &text, bool appendCr)
+bool SerialLink::sendCommand(const QByteArray &text, bool appendCr)
 {
-    clearReceive();
+    discardAnswer();
     if (!write(appendCr ? text + '\r' : text))
         return false;
-    return waitForLine(AnswerPolls) && isAcknowledged(m_rx.rxData);
+    return waitForLine(AnswerPolls) && isAcknowledged(m_received.data());
 }
 
-int SerialLink::moduleCommandMode(bool enter)
+CommandModeAnswer SerialLink::enterCommandMode()
 {
-    clearReceive();
-    if (!write(enter ? BootCommand::Enter : BootCommand::Leave))
-        return ATMODE_UNKNOWN;
+    return switchCommandMode(BootCommand::Enter);
+}
+
+CommandModeAnswer SerialLink::leaveCommandMode()
+{
+    return switchCommandMode(BootCommand::Leave);
+}
+
+CommandModeAnswer SerialLink::switchCommandMode(const char *command)
+{
+    discardAnswer();
+    if (!write(command))
+        return CommandModeAnswer::Unknown;
     if (!waitForLine(AnswerPolls))
-        return m_failed ? ATMODE_UNKNOWN : ATMODE_ERROR_TIMEOUT;
-    return m_failed ? ATMODE_UNKNOWN : classifyCommandModeAnswer(m_rx.rxData);
+        return m_failed ? CommandModeAnswer::Unknown : CommandModeAnswer::Timeout;
+    return m_failed ? CommandModeAnswer::Unknown : classifyCommandModeAnswer(m_received.data());
 }

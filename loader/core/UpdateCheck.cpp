@@ -93,20 +93,20 @@ QString userAgent(const QString &versionLabel)
 }
 
 UpdateCheck::UpdateCheck(QObject *parent)
-    : QObject(parent), runningVersion(getFileVersion(QCoreApplication::applicationFilePath()))
+    : QObject(parent), m_runningVersion(fileVersion(QCoreApplication::applicationFilePath()))
 {
     // Never through a proxy named in the environment: the request goes to the host as built.
-    m_http.setProxy(QNetworkProxy::NoProxy);
-    m_http.setCookieJar(nullptr);
+    m_network.setProxy(QNetworkProxy::NoProxy);
+    m_network.setCookieJar(nullptr);
 }
 
-void UpdateCheck::run(const QString &versionLabel)
+void UpdateCheck::checkForUpdate(const QString &versionLabel)
 {
     // The waits below keep the window alive; a second click must not start a nested check.
     if (m_busy)
         return;
     m_busy = true;
-    userAgentText = userAgent(versionLabel);
+    m_userAgent = userAgent(versionLabel);
     QString version = QStringLiteral("%d.%d.%d.%d");
     QString releaseDate;
     if (queryLatestVersion(version, releaseDate)) {
@@ -114,8 +114,7 @@ void UpdateCheck::run(const QString &versionLabel)
             MessageBox::Kind::Information, MessageTitle,
             QStringLiteral("A new version of %1 is available. (Version: %2, Releasedate: %3)")
                 .arg(ProductName, version, releaseDate));
-        if (openUrl)
-            openUrl(QUrl(endpoint.downloadPage));
+        emit newerVersionAvailable(QUrl(m_endpoint.downloadPage));
     } else if (version != QLatin1String("0.0.0.0")) {
         MessageBox::show(MessageBox::Kind::Information, MessageTitle,
                          QStringLiteral("This is the current version of %1.").arg(ProductName));
@@ -128,16 +127,16 @@ bool UpdateCheck::queryLatestVersion(QString &version, QString &releaseDate)
     VersionParts server {0, 0, 0, 0};
     bool newer = false;
     std::optional<QByteArray> date;
-    if (!queryParts(server) || !(date = get(UpdateField::ReleaseDate))) {
-        failed(server);
+    if (!queryParts(server) || !(date = fetchField(UpdateField::ReleaseDate))) {
+        reportFailure(server);
     } else {
         releaseDate = QString::fromLatin1(*date);
-        const std::optional<qint32> ours = versionKey(partsOf(runningVersion));
+        const std::optional<qint32> ours = versionKey(partsOf(m_runningVersion));
         const std::optional<qint32> theirs = versionKey(server);
         if (ours && theirs)
             newer = *ours < *theirs;
         else
-            failed(server);
+            reportFailure(server);
     }
     version = formatVersionParts(versionOf(server), version);
     return newer;
@@ -150,7 +149,7 @@ bool UpdateCheck::queryParts(VersionParts &server)
     static const char *const fields[]
         = {UpdateField::Major, UpdateField::Minor, UpdateField::Release, UpdateField::Build};
     for (int i = 0; i < 4; ++i) {
-        const std::optional<QByteArray> body = get(fields[i]);
+        const std::optional<QByteArray> body = fetchField(fields[i]);
         if (!body)
             return false;
         const std::optional<long long> part = parseWholeNumber(*body);
@@ -163,29 +162,28 @@ bool UpdateCheck::queryParts(VersionParts &server)
     return true;
 }
 
-bool UpdateCheck::failed(VersionParts &server)
+void UpdateCheck::reportFailure(VersionParts &server)
 {
     server = {0, 0, 0, 0};
     MessageBox::show(
         MessageBox::Kind::Error, MessageTitle,
         QStringLiteral("Could not connect to \"%1\". Please check your network settings.")
-            .arg(endpoint.webHost));
-    return false;
+            .arg(m_endpoint.webHost));
 }
 
-std::optional<QByteArray> UpdateCheck::get(const char *field)
+std::optional<QByteArray> UpdateCheck::fetchField(const char *field)
 {
-    QNetworkRequest request(QUrl(requestUrl(endpoint, field)));
+    QNetworkRequest request(QUrl(requestUrl(m_endpoint, field)));
     request.setRawHeader("Accept", "text/html, */*");
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgentText);
+    request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setTransferTimeout(timeoutMs);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_http.get(request));
+    request.setTransferTimeout(m_timeoutMs);
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network.get(request));
     QNetworkReply *r = reply.get();
-    if (!Wait::until([r] { return r->isFinished(); }, timeoutMs / Wait::PassMs + 1)) {
+    if (!Wait::until([r] { return r->isFinished(); }, m_timeoutMs / Wait::PassMs + 1)) {
         r->abort();
         return std::nullopt;
     }

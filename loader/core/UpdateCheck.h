@@ -8,7 +8,6 @@
 #include <QString>
 #include <QUrl>
 #include <array>
-#include <functional>
 #include <optional>
 
 // Where the update server lives. The server must match these, so they come from the build.
@@ -50,7 +49,7 @@ std::optional<qint32> versionKey(const VersionParts &parts);
 QString userAgent(const QString &versionLabel);
 
 // Asks the maker's server whether a newer loader exists. The check owns its network access;
-// each request waits with the window alive and gives up after TimeoutMs.
+// each request waits with the window alive and gives up after the time-out.
 class UpdateCheck : public QObject
 {
     Q_OBJECT
@@ -59,26 +58,36 @@ public:
 
     explicit UpdateCheck(QObject *parent = nullptr);
 
-    UpdateEndpoint endpoint = UpdateEndpoint::fromBuild();
-    FileVersion runningVersion; // the program's own, filled from the executable
-    int timeoutMs = DefaultTimeoutMs;
-    std::function<void(const QUrl &)> openUrl; // the system's browser
-    QString userAgentText;
+    // The server asked; the one the build names unless set.
+    const UpdateEndpoint &endpoint() const { return m_endpoint; }
+    void setEndpoint(const UpdateEndpoint &endpoint) { m_endpoint = endpoint; }
+    // The version compared with the server's; the program's own unless set.
+    void setRunningVersion(const FileVersion &version) { m_runningVersion = version; }
+    // How long each request may take, in milliseconds.
+    void setTimeout(int ms) { m_timeoutMs = ms; }
 
     // The click on "Check for updates...": the query, then what the user is told.
-    void run(const QString &versionLabel);
+    void checkForUpdate(const QString &versionLabel);
 
     // True when the server's version is newer. Version comes in as a format with four "%d"
     // places and goes out as the server's version formatted with it ("0.0.0.0" on failure).
     bool queryLatestVersion(QString &version, QString &releaseDate);
 
-    bool running() const { return m_busy; }
+    bool isRunning() const { return m_busy; }
+
+signals:
+    // A newer loader exists and the user has been told; the page is where it is downloaded.
+    void newerVersionAvailable(const QUrl &downloadPage);
 
 private:
-    std::optional<QByteArray> get(const char *field);
+    std::optional<QByteArray> fetchField(const char *field);
     bool queryParts(VersionParts &server);
-    bool failed(VersionParts &server);
+    void reportFailure(VersionParts &server);
 
-    QNetworkAccessManager m_http;
+    UpdateEndpoint m_endpoint = UpdateEndpoint::fromBuild();
+    FileVersion m_runningVersion;
+    int m_timeoutMs = DefaultTimeoutMs;
+    QString m_userAgent;
+    QNetworkAccessManager m_network;
     bool m_busy = false;
 };

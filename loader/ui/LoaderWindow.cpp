@@ -4,8 +4,10 @@
 #include "FirmwareInstall.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
-#include "PortList.h"
 #include "ProgramVersion.h"
+#include "SerialLink.h"
+#include "Spinner.h"
+#include "UpdateCheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,9 +21,9 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QSignalBlocker>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -30,140 +32,152 @@ const QString MessageTitle = QStringLiteral("VG2218 Software Loader");
 constexpr int FormWidth = 543;
 constexpr int FormHeight = 409;
 
-template<typename T> T *place(QWidget *parent, int x, int y, int w, int h)
+// Every widget carries its role as object name, so that tests and pictures find it.
+template<typename T> T *place(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
     T *widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
     widget->setGeometry(x, y, w, h);
     return widget;
 }
 
-QGroupBox *group(QWidget *parent, const QString &title, int y, int height)
+QGroupBox *group(QWidget *parent, const char *name, const QString &title, int y, int height)
 {
-    QGroupBox *g = place<QGroupBox>(parent, 72, y, 393, height);
+    QGroupBox *g = place<QGroupBox>(parent, name, 72, y, 393, height);
     g->setTitle(title);
     return g;
 }
 
-QPushButton *button(QWidget *parent, const QString &text, QRect r)
+QPushButton *button(QWidget *parent, const char *name, const QString &text, QRect r)
 {
-    QPushButton *b = place<QPushButton>(parent, r.x(), r.y(), r.width(), r.height());
+    QPushButton *b = place<QPushButton>(parent, name, r.x(), r.y(), r.width(), r.height());
     b->setText(text);
     return b;
 }
 
 } // namespace
 
-LoaderWindow::LoaderWindow(QWidget *parent)
+LoaderWindow::LoaderWindow(SerialLink &link, UpdateCheck &updateCheck, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , listPorts(&LoaderWindow::systemPorts)
-    , openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    , m_link(link)
+    , m_updateCheck(updateCheck)
+    , m_portSource(&systemSerialPorts)
+    , m_urlOpener([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     // Borderless; the desktop's compositor adds its drop shadow where it draws one.
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11);
     setFont(font);
     setFixedSize(FormWidth, FormHeight);
-    shpBorder = place<QFrame>(this, 0, 0, FormWidth, FormHeight);
-    shpBorder->setFrameShape(QFrame::Box);
-    shpBorder->setAutoFillBackground(true);
-    shpBorder->setBackgroundRole(QPalette::Button);
+    m_border = place<QFrame>(this, "border", 0, 0, FormWidth, FormHeight);
+    m_border->setFrameShape(QFrame::Box);
+    m_border->setAutoFillBackground(true);
+    m_border->setBackgroundRole(QPalette::Button);
     createBanner();
     createPortGroup();
     createFileGroups();
     createFooter();
-    tmrSpin.setInterval(150);
-    connect(&tmrSpin, &QTimer::timeout, this, &LoaderWindow::tmrSpinTimer);
-    openDialog = new QFileDialog(this);
-    openDialog->setOption(QFileDialog::DontUseNativeDialog);
-    openDialog->setFileMode(QFileDialog::ExistingFile);
-    http.openUrl = [this](const QUrl &url) { openUrl(url); };
+    m_fileDialog = new QFileDialog(this);
+    m_fileDialog->setObjectName(QStringLiteral("fileDialog"));
+    m_fileDialog->setOption(QFileDialog::DontUseNativeDialog);
+    m_fileDialog->setFileMode(QFileDialog::ExistingFile);
+    // The download page opens the way every other address does.
+    connect(&m_updateCheck, &UpdateCheck::newerVersionAvailable, this, &LoaderWindow::openUrl);
     setNotConnectedCaption();
+}
+
+void LoaderWindow::setPortSource(PortSource source)
+{
+    m_portSource = std::move(source);
+}
+
+void LoaderWindow::setUrlOpener(UrlOpener opener)
+{
+    m_urlOpener = std::move(opener);
 }
 
 void LoaderWindow::createBanner()
 {
-    pnlBanner = place<QWidget>(this, 0, 0, 530, Artwork::BannerHeight);
-    imgLogo = place<QLabel>(pnlBanner, 0, 0, 530, Artwork::BannerHeight);
-    imgLogo->setCursor(Qt::SizeAllCursor);
-    imgLogo->setToolTip(QStringLiteral("Double click to go to Orvenne web site."));
-    imgLogo->installEventFilter(this);
-    imgNormal = Artwork::bannerPicture();
-    for (int i = 0; i < Artwork::SpinFrames; ++i) {
-        QLabel *frame = place<QLabel>(pnlBanner, 0, 0, Artwork::SpinWidth, Artwork::BannerHeight);
-        frame->setPixmap(Artwork::spinnerFrame(i + 1));
-        frame->setCursor(Qt::SizeAllCursor);
-        frame->setVisible(i == 0);
+    m_bannerWidget = place<QWidget>(this, "bannerWidget", 0, 0, 530, Artwork::BannerHeight);
+    m_logoLabel = place<QLabel>(m_bannerWidget, "logoLabel", 0, 0, 530, Artwork::BannerHeight);
+    m_logoLabel->setCursor(Qt::SizeAllCursor);
+    m_logoLabel->setToolTip(QStringLiteral("Double click to go to Orvenne web site."));
+    m_logoLabel->installEventFilter(this);
+    m_bannerPicture = Artwork::bannerPicture();
+    m_spinner = new Spinner(m_bannerWidget);
+    for (QLabel *frame : m_spinner->frames())
         frame->installEventFilter(this);
-        imgSpin[i] = frame;
-    }
-    groupBox1 = group(this, QStringLiteral("Information."), 112, 49);
-    lblInfo = place<QLabel>(groupBox1, 8, 16, 377, 28);
-    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_infoGroup = group(this, "infoGroup", QStringLiteral("Information."), 112, 49);
+    m_infoLabel = place<QLabel>(m_infoGroup, "infoLabel", 8, 16, 377, 28);
+    m_infoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void LoaderWindow::createPortGroup()
 {
-    grpPort = group(this, QStringLiteral("Select Serial Port."), 168, 49);
-    cbCPPort = place<QComboBox>(grpPort, 8, 18, 113, 21);
+    m_portGroup = group(this, "portGroup", QStringLiteral("Select Serial Port."), 168, 49);
+    m_portCombo = place<QComboBox>(m_portGroup, "portCombo", 8, 18, 113, 21);
     // Editable, so that a port the system does not list (a pseudo-terminal, a by-id name) can
     // be typed.
-    cbCPPort->setEditable(true);
-    cbCPPort->setInsertPolicy(QComboBox::NoInsert);
-    connect(cbCPPort, &QComboBox::editTextChanged, this, &LoaderWindow::cbCPPortChange);
-    btnRefresh = button(grpPort, QStringLiteral("Refresh Ports"), {128, 18, 81, 21});
-    connect(btnRefresh, &QPushButton::clicked, this, &LoaderWindow::btnRefreshClick);
-    btnOpen = button(grpPort, QStringLiteral("Connect"), {304, 18, 81, 21});
-    btnOpen->setEnabled(false);
-    connect(btnOpen, &QPushButton::clicked, this, &LoaderWindow::btnOpenClick);
+    m_portCombo->setEditable(true);
+    m_portCombo->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_portCombo, &QComboBox::editTextChanged, this, &LoaderWindow::followPortText);
+    m_refreshButton
+        = button(m_portGroup, "refreshButton", QStringLiteral("Refresh Ports"), {128, 18, 81, 21});
+    connect(m_refreshButton, &QPushButton::clicked, this, &LoaderWindow::refreshPorts);
+    m_connectButton
+        = button(m_portGroup, "connectButton", QStringLiteral("Connect"), {304, 18, 81, 21});
+    m_connectButton->setEnabled(false);
+    connect(m_connectButton, &QPushButton::clicked, this, &LoaderWindow::toggleConnection);
 }
 
 void LoaderWindow::createFileGroups()
 {
-    grpFile = group(this, QStringLiteral("Select File."), 224, 49);
-    grpFile->hide();
-    editFilename = place<QLineEdit>(grpFile, 8, 18, 345, 21);
-    connect(editFilename, &QLineEdit::textChanged, this, &LoaderWindow::editFilenameChange);
-    btnFileName = button(grpFile, QStringLiteral(". . ."), {360, 18, 27, 21});
-    connect(btnFileName, &QPushButton::clicked, this, &LoaderWindow::btnFileNameClick);
-    grpStatus = group(this, QStringLiteral("Status."), 280, 65);
-    grpStatus->hide();
-    pnlStatus = place<QLabel>(grpStatus, 8, 16, 345, 17);
-    pnlStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pnlPercent = place<QLabel>(grpStatus, 352, 16, 33, 17);
-    pnlPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    progressBar = place<QProgressBar>(grpStatus, 8, 40, 377, 17);
+    m_fileGroup = group(this, "fileGroup", QStringLiteral("Select File."), 224, 49);
+    m_fileGroup->hide();
+    m_fileEdit = place<QLineEdit>(m_fileGroup, "fileEdit", 8, 18, 345, 21);
+    connect(m_fileEdit, &QLineEdit::textChanged, this, &LoaderWindow::followFileText);
+    m_browseButton
+        = button(m_fileGroup, "browseButton", QStringLiteral(". . ."), {360, 18, 27, 21});
+    connect(m_browseButton, &QPushButton::clicked, this, &LoaderWindow::chooseFile);
+    m_statusGroup = group(this, "statusGroup", QStringLiteral("Status."), 280, 65);
+    m_statusGroup->hide();
+    m_statusLabel = place<QLabel>(m_statusGroup, "statusLabel", 8, 16, 345, 17);
+    m_statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_percentLabel = place<QLabel>(m_statusGroup, "percentLabel", 352, 16, 33, 17);
+    m_percentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_progressBar = place<QProgressBar>(m_statusGroup, "progressBar", 8, 40, 377, 17);
     // A range of 0 to 0 would show Qt's busy animation; an empty bar is what is meant.
-    progressBar->setRange(0, 1);
-    progressBar->setValue(0);
-    progressBar->setTextVisible(false);
+    m_progressBar->setRange(0, 1);
+    m_progressBar->setValue(0);
+    m_progressBar->setTextVisible(false);
 }
 
 void LoaderWindow::createFooter()
 {
-    lblVer = place<QLabel>(this, 8, 353, 120, 14);
-    lblVer->setText(QStringLiteral("Version 0.00"));
-    lblVer->setForegroundRole(QPalette::PlaceholderText);
-    bvlVer = place<QFrame>(this, 80, 360, 100, 2);
-    bvlVer->setFrameShape(QFrame::HLine);
-    bvlVer->setFrameShadow(QFrame::Sunken);
-    lblCheckUpdate = place<QLabel>(this, 24, 380, 140, 14);
-    lblCheckUpdate->setText(QStringLiteral("Check for updates..."));
-    lblCheckUpdate->setStyleSheet(
+    m_versionLabel = place<QLabel>(this, "versionLabel", 8, 353, 120, 14);
+    m_versionLabel->setText(QStringLiteral("Version 0.00"));
+    m_versionLabel->setForegroundRole(QPalette::PlaceholderText);
+    m_versionRule = place<QFrame>(this, "versionRule", 80, 360, 100, 2);
+    m_versionRule->setFrameShape(QFrame::HLine);
+    m_versionRule->setFrameShadow(QFrame::Sunken);
+    m_updateLink = place<QLabel>(this, "updateLink", 24, 380, 140, 14);
+    m_updateLink->setText(QStringLiteral("Check for updates..."));
+    m_updateLink->setStyleSheet(
         QStringLiteral("QLabel { color: navy; font-weight: bold; text-decoration: underline; }"
                        "QLabel:disabled { color: gray; }"));
-    lblCheckUpdate->setCursor(Qt::PointingHandCursor);
-    lblCheckUpdate->installEventFilter(this);
-    imgInfo = place<QLabel>(this, 294, 369, 32, 32);
-    imgInfo->setPixmap(Artwork::infoIcon());
-    imgInfo->setCursor(Qt::PointingHandCursor);
-    imgInfo->setToolTip(QStringLiteral("VG2218 Information"));
-    imgInfo->hide();
-    imgInfo->installEventFilter(this);
-    btnNext = button(this, QStringLiteral("Start"), {335, 373, 81, 25});
-    btnNext->setEnabled(false);
-    connect(btnNext, &QPushButton::clicked, this, &LoaderWindow::btnNextClick);
-    btnExit = button(this, QStringLiteral("Exit"), {432, 373, 81, 25});
-    connect(btnExit, &QPushButton::clicked, this, &LoaderWindow::btnExitClick);
+    m_updateLink->setCursor(Qt::PointingHandCursor);
+    m_updateLink->installEventFilter(this);
+    m_infoButton = place<QLabel>(this, "infoButton", 294, 369, 32, 32);
+    m_infoButton->setPixmap(Artwork::infoIcon());
+    m_infoButton->setCursor(Qt::PointingHandCursor);
+    m_infoButton->setToolTip(QStringLiteral("VG2218 Information"));
+    m_infoButton->hide();
+    m_infoButton->installEventFilter(this);
+    m_startButton = button(this, "startButton", QStringLiteral("Start"), {335, 373, 81, 25});
+    m_startButton->setEnabled(false);
+    connect(m_startButton, &QPushButton::clicked, this, &LoaderWindow::startProgramming);
+    m_exitButton = button(this, "exitButton", QStringLiteral("Exit"), {432, 373, 81, 25});
+    connect(m_exitButton, &QPushButton::clicked, this, &LoaderWindow::exitProgram);
 }
 
 void LoaderWindow::showEvent(QShowEvent *event)
@@ -171,46 +185,48 @@ void LoaderWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        formShow();
+        showInitialState();
     }
 }
 
-void LoaderWindow::formShow()
+// Only once the window is shown are its final sizes known, which the banner and the rule
+// after the version follow.
+void LoaderWindow::showInitialState()
 {
     setNotConnectedCaption();
-    setInfo(
+    setInfoText(
         QStringLiteral("VG2218 Firmware Loader.\rPlease select a serial port and press connect."));
     setFixedWidth(FormWidth);
-    pnlBanner->setGeometry(0, 0, width(), Artwork::BannerHeight);
-    pnlBanner->setAttribute(Qt::WA_OpaquePaintEvent);
-    imgLogo->setGeometry(0, 0, pnlBanner->width(), Artwork::BannerHeight);
+    m_bannerWidget->setGeometry(0, 0, width(), Artwork::BannerHeight);
+    m_bannerWidget->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_logoLabel->setGeometry(0, 0, m_bannerWidget->width(), Artwork::BannerHeight);
     paintLogoFrame();
-    refreshPortList();
-    lblVer->setText(QStringLiteral("Version ")
-                    + formatFileVersion(QCoreApplication::applicationFilePath(),
-                                        QStringLiteral("%d.%d.%d.%d")));
-    lblVer->adjustSize();
-    const int left = lblVer->x() + lblVer->width() + 5;
-    bvlVer->setGeometry(left, 360, width() - left - 1, 2);
-    cbCPPort->setFocus();
+    reloadPortList();
+    m_versionLabel->setText(QStringLiteral("Version ")
+                            + formatFileVersion(QCoreApplication::applicationFilePath(),
+                                                QStringLiteral("%d.%d.%d.%d")));
+    m_versionLabel->adjustSize();
+    const int left = m_versionLabel->x() + m_versionLabel->width() + 5;
+    m_versionRule->setGeometry(left, 360, width() - left - 1, 2);
+    m_portCombo->setFocus();
 }
 
 // A one-pixel frame along the top and right edges of the banner.
 void LoaderWindow::paintLogoFrame()
 {
-    QPixmap picture = imgNormal.copy(0, 0, imgLogo->width(), imgLogo->height());
+    QPixmap picture = m_bannerPicture.copy(0, 0, m_logoLabel->width(), m_logoLabel->height());
     QPainter p(&picture);
     p.setPen(Qt::black);
     const int w = picture.width();
     p.drawLine(0, 0, w - 1, 0);
     p.drawLine(w - 1, 0, w - 1, picture.height());
     p.end();
-    imgLogo->setPixmap(picture);
+    m_logoLabel->setPixmap(picture);
 }
 
-void LoaderWindow::setInfo(const QString &text)
+void LoaderWindow::setInfoText(const QString &text)
 {
-    lblInfo->setText(MessageBox::displayText(text));
+    m_infoLabel->setText(MessageBox::displayText(text));
 }
 
 void LoaderWindow::setNotConnectedCaption()
@@ -218,69 +234,51 @@ void LoaderWindow::setNotConnectedCaption()
     setWindowTitle(Caption + QStringLiteral(" - Not Connected"));
 }
 
-LoaderWindow::PortList LoaderWindow::systemPorts()
+void LoaderWindow::reloadPortList()
 {
-    PortList ports;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        QString description = info.description();
-        if (!info.manufacturer().isEmpty() && !description.contains(info.manufacturer()))
-            description += QStringLiteral(" (") + info.manufacturer() + QLatin1Char(')');
-        ports.append({info.systemLocation(), description});
-    }
-    return ports;
-}
-
-void LoaderWindow::refreshPortList()
-{
-    btnRefresh->setEnabled(false);
-    const PortList ports = listPorts ? listPorts() : PortList();
+    m_refreshButton->setEnabled(false);
+    const PortList ports = m_portSource ? m_portSource() : PortList();
     QStringList names;
     QHash<QString, QString> descriptions;
-    for (const auto &[name, description] : ports) {
-        names << name;
-        descriptions.insert(name, description);
+    for (const SerialPortEntry &port : ports) {
+        names << port.name;
+        descriptions.insert(port.name, port.description);
     }
     // A refresh is no choice of the user's: what was typed stays, and Connect keeps its state.
-    const QSignalBlocker block(cbCPPort);
-    const QString typed = cbCPPort->currentText();
-    cbCPPort->clear();
+    const QSignalBlocker block(m_portCombo);
+    const QString typed = m_portCombo->currentText();
+    m_portCombo->clear();
     for (const QString &name : sortPortNames(names)) {
-        cbCPPort->addItem(name);
-        cbCPPort->setItemData(cbCPPort->count() - 1, descriptions.value(name), Qt::ToolTipRole);
+        m_portCombo->addItem(name);
+        m_portCombo->setItemData(m_portCombo->count() - 1, descriptions.value(name),
+                                 Qt::ToolTipRole);
     }
-    cbCPPort->setCurrentIndex(-1);
-    cbCPPort->setEditText(typed);
-    btnRefresh->setEnabled(true);
+    m_portCombo->setCurrentIndex(-1);
+    m_portCombo->setEditText(typed);
+    m_refreshButton->setEnabled(true);
 }
 
-void LoaderWindow::btnRefreshClick()
+void LoaderWindow::refreshPorts()
 {
-    refreshPortList();
-    cbCPPort->setFocus();
+    reloadPortList();
+    m_portCombo->setFocus();
 }
 
-void LoaderWindow::cbCPPortChange()
+void LoaderWindow::followPortText()
 {
-    const int index = cbCPPort->findText(cbCPPort->currentText());
-    cbCPPort->setToolTip(index < 0 ? QString()
-                                   : cbCPPort->itemData(index, Qt::ToolTipRole).toString());
-    btnOpen->setEnabled(!cbCPPort->currentText().trimmed().isEmpty());
+    const int index = m_portCombo->findText(m_portCombo->currentText());
+    m_portCombo->setToolTip(index < 0 ? QString()
+                                      : m_portCombo->itemData(index, Qt::ToolTipRole).toString());
+    m_connectButton->setEnabled(!m_portCombo->currentText().trimmed().isEmpty());
 }
 
-void LoaderWindow::startSpin()
+void LoaderWindow::toggleConnection()
 {
-    // A stop still pending from the last action must not end this one's animation early.
-    stopSpin = false;
-    tmrSpin.start();
-}
-
-void LoaderWindow::btnOpenClick()
-{
-    startSpin();
-    btnOpen->setEnabled(false);
+    m_spinner->start();
+    m_connectButton->setEnabled(false);
     // Decided by the window's state, not the port's: a port the system took away is closed,
     // but the window still shows a connection that the user must be able to end.
-    if (m_isConnected)
+    if (m_connected)
         disconnectPort();
     else
         connectPort();
@@ -288,196 +286,181 @@ void LoaderWindow::btnOpenClick()
         QApplication::restoreOverrideCursor();
         m_busyCursor = false;
     }
-    stopSpin = true;
-    btnOpen->setEnabled(true);
+    m_spinner->stopAtRest();
+    m_connectButton->setEnabled(true);
 }
 
 void LoaderWindow::disconnectPort()
 {
-    cp.close();
-    m_isConnected = false;
+    m_link.close();
+    m_connected = false;
     setNotConnectedCaption();
-    btnOpen->setText(QStringLiteral("Connect"));
-    grpFile->hide();
-    grpStatus->hide();
-    imgInfo->hide();
-    cbCPPort->setEnabled(true);
-    btnRefresh->setEnabled(true);
+    m_connectButton->setText(QStringLiteral("Connect"));
+    m_fileGroup->hide();
+    m_statusGroup->hide();
+    m_infoButton->hide();
+    m_portCombo->setEnabled(true);
+    m_refreshButton->setEnabled(true);
 }
 
 void LoaderWindow::connectPort()
 {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_busyCursor = true;
-    cbCPPort->setEnabled(false);
-    btnRefresh->setEnabled(false);
-    const QString port = cbCPPort->currentText().trimmed();
-    if (!cp.open(port)) {
-        portOpenFailed(port);
-    } else if (connectModule() == ATMODE_OK) {
-        m_isConnected = true;
-        btnOpen->setText(QStringLiteral("Disconnect"));
-        grpFile->show();
-        grpStatus->show();
-        grpFile->setEnabled(true);
-        grpStatus->setEnabled(true);
+    m_portCombo->setEnabled(false);
+    m_refreshButton->setEnabled(false);
+    const QString port = m_portCombo->currentText().trimmed();
+    if (!m_link.open(port)) {
+        reportOpenFailure(port);
+    } else if (connectModule()) {
+        m_connected = true;
+        m_connectButton->setText(QStringLiteral("Disconnect"));
+        m_fileGroup->show();
+        m_statusGroup->show();
+        m_fileGroup->setEnabled(true);
+        m_statusGroup->setEnabled(true);
         return;
     } else {
-        cp.close();
+        m_link.close();
         MessageBox::show(MessageBox::Kind::Warning, MessageTitle,
                          QStringLiteral("No responce from VG2218.\r\rPlease check the connection "
                                         "and restart the VG7100.\rPlease reconnect within 15 "
                                         "seconds after the VG7100 is restarted."));
-        btnOpen->setText(QStringLiteral("Connect"));
+        m_connectButton->setText(QStringLiteral("Connect"));
     }
-    cbCPPort->setEnabled(true);
-    btnRefresh->setEnabled(true);
+    m_portCombo->setEnabled(true);
+    m_refreshButton->setEnabled(true);
 }
 
-void LoaderWindow::portOpenFailed(const QString &port)
+void LoaderWindow::reportOpenFailure(const QString &port)
 {
     const bool denied = portPermissionDenied(port);
     MessageBox::show(
         MessageBox::Kind::Warning, MessageTitle,
-        openFailureText(cp.lastOpenError(), denied, denied ? portGroup(port) : QString()));
+        openFailureText(m_link.lastOpenError(), denied, denied ? portGroup(port) : QString()));
 }
 
-int LoaderWindow::connectModule()
+// True when the module took command mode; the window then shows it as connected.
+bool LoaderWindow::connectModule()
 {
-    const int result = cp.moduleCommandMode(true);
-    if (result != ATMODE_OK)
-        return result;
+    if (m_link.enterCommandMode() != CommandModeAnswer::Ok)
+        return false;
     // The query reports its own failures by leaving the button hidden; connecting goes on.
-    imgInfo->setVisible(readModuleStatus(cp, info));
-    setInfo(QStringLiteral("Connected using %1.\rSelect a file and press start to update the "
-                           "firmware.")
-                .arg(QString::fromLatin1(info.bootloaderString)));
+    m_infoButton->setVisible(readModuleStatus(m_link, m_moduleInfo));
+    setInfoText(QStringLiteral("Connected using %1.\rSelect a file and press start to update the "
+                               "firmware.")
+                    .arg(QString::fromLatin1(m_moduleInfo.bootloaderString)));
     setWindowTitle(Caption + QStringLiteral(" - Connected on ")
-                   + cbCPPort->currentText().trimmed());
-    return result;
+                   + m_portCombo->currentText().trimmed());
+    return true;
 }
 
-// One turn is 14 ticks: frames 2 to 7 once each, then the rest frame. A stop takes effect only
-// on the rest frame, so the animation always ends there.
-void LoaderWindow::tmrSpinTimer()
-{
-    if (++tmrSpinTag == 15)
-        tmrSpinTag = 1;
-    const int frame = tmrSpinTag >= 2 && tmrSpinTag <= 7 ? tmrSpinTag : 1;
-    for (int i = 0; i < Artwork::SpinFrames; ++i)
-        imgSpin[i]->setVisible(i + 1 == frame);
-    if (frame == 1 && stopSpin) {
-        stopSpin = false;
-        tmrSpin.stop();
-    }
-}
-
-void LoaderWindow::btnExitClick()
+void LoaderWindow::exitProgram()
 {
     close();
 }
 
-void LoaderWindow::btnFileNameClick()
+void LoaderWindow::chooseFile()
 {
-    openDialog->setNameFilters(
+    m_fileDialog->setNameFilters(
         {QStringLiteral("Intel HEX-Files (*.HEX *.hex)"), QStringLiteral("All Files (*)")});
-    if (openDialog->exec() != QDialog::Accepted || openDialog->selectedFiles().isEmpty())
+    if (m_fileDialog->exec() != QDialog::Accepted || m_fileDialog->selectedFiles().isEmpty())
         return;
-    m_chosenFile = openDialog->selectedFiles().constFirst();
+    m_chosenFile = m_fileDialog->selectedFiles().constFirst();
     if (QFileInfo(m_chosenFile).isFile())
-        editFilename->setText(m_chosenFile);
+        m_fileEdit->setText(m_chosenFile);
     // Choosing the same file again changes no text, and Start must still follow the choice.
-    editFilenameChange();
+    followFileText();
 }
 
-void LoaderWindow::editFilenameChange()
+// Start follows the file chosen in the dialog, not what is typed into the box.
+void LoaderWindow::followFileText()
 {
-    btnNext->setEnabled(!m_chosenFile.isEmpty() && QFileInfo(m_chosenFile).isFile());
+    m_startButton->setEnabled(!m_chosenFile.isEmpty() && QFileInfo(m_chosenFile).isFile());
 }
 
 void LoaderWindow::lockForRun()
 {
-    for (QWidget *w : {static_cast<QWidget *>(btnFileName), static_cast<QWidget *>(btnNext),
-                       static_cast<QWidget *>(grpFile), static_cast<QWidget *>(grpPort),
-                       static_cast<QWidget *>(grpStatus), static_cast<QWidget *>(progressBar),
-                       static_cast<QWidget *>(pnlStatus), static_cast<QWidget *>(pnlPercent),
-                       static_cast<QWidget *>(editFilename)})
+    for (QWidget *w : std::initializer_list<QWidget *> {m_browseButton, m_startButton, m_fileGroup,
+                                                        m_portGroup, m_statusGroup, m_progressBar,
+                                                        m_statusLabel, m_percentLabel, m_fileEdit})
         w->setEnabled(false);
-    imgInfo->hide();
-    btnOpen->setEnabled(false);
+    m_infoButton->hide();
+    m_connectButton->setEnabled(false);
 }
 
-void LoaderWindow::btnNextClick()
+void LoaderWindow::startProgramming()
 {
     lockForRun();
     InstallViews views;
-    views.statusPanel = [this](const QString &text) { pnlStatus->setText(text); };
-    views.percentPanel = [this](const QString &text) { pnlPercent->setText(text); };
-    views.progressBar = [this](int position, int maximum) {
-        progressBar->setRange(0, qMax(maximum, 1));
-        progressBar->setValue(position);
+    views.showStatus = [this](const QString &text) { m_statusLabel->setText(text); };
+    views.showPercent = [this](const QString &text) { m_percentLabel->setText(text); };
+    views.showProgress = [this](int position, int maximum) {
+        m_progressBar->setRange(0, qMax(maximum, 1));
+        m_progressBar->setValue(position);
     };
-    views.startSpin = [this] { startSpin(); };
-    views.stopSpin = [this] { stopSpin = true; };
-    installAndReport(cp, editFilename->text(), views);
-    m_isConnected = false;
-    btnOpen->setText(QStringLiteral("Connect"));
+    views.startSpinner = [this] { m_spinner->start(); };
+    views.stopSpinner = [this] { m_spinner->stopAtRest(); };
+    installAndReport(m_link, m_fileEdit->text(), views);
+    m_connected = false;
+    m_connectButton->setText(QStringLiteral("Connect"));
 }
 
-void LoaderWindow::imgInfoClick()
+void LoaderWindow::showModuleInformation()
 {
-    MessageBox::show(MessageBox::Kind::Information, MessageTitle, moduleInfoText(info));
+    MessageBox::show(MessageBox::Kind::Information, MessageTitle, moduleInfoText(m_moduleInfo));
 }
 
-void LoaderWindow::imgLogoMouseDown()
+void LoaderWindow::startWindowMove()
 {
     // The window system moves the borderless window for as long as the button is held.
     if (QWindow *window = windowHandle())
         window->startSystemMove();
 }
 
-void LoaderWindow::imgLogoDblClick()
+void LoaderWindow::openUrl(const QUrl &url)
 {
-    if (openUrl)
-        openUrl(QUrl(webSite()));
+    if (m_urlOpener)
+        m_urlOpener(url);
 }
 
 QString LoaderWindow::webSite() const
 {
-    return QStringLiteral("http://") + http.endpoint.webHost + QLatin1Char('/');
+    return QStringLiteral("http://") + m_updateCheck.endpoint().webHost + QLatin1Char('/');
 }
 
-void LoaderWindow::lblCheckUpdateClick()
+void LoaderWindow::checkForUpdate()
 {
     // The requests wait with the window alive; a second click must not start a nested check.
-    lblCheckUpdate->setEnabled(false);
-    http.run(lblVer->text());
-    lblCheckUpdate->setEnabled(true);
+    m_updateLink->setEnabled(false);
+    m_updateCheck.checkForUpdate(m_versionLabel->text());
+    m_updateLink->setEnabled(true);
 }
 
 bool LoaderWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool banner
-        = watched == imgLogo || std::find(imgSpin.begin(), imgSpin.end(), watched) != imgSpin.end();
+    const Spinner::Frames &frames = m_spinner->frames();
+    const bool banner = watched == m_logoLabel
+        || std::find(frames.begin(), frames.end(), watched) != frames.end();
     if (banner && event->type() == QEvent::MouseButtonPress) {
-        imgLogoMouseDown();
+        startWindowMove();
         return true;
     }
     if (banner && event->type() == QEvent::MouseButtonDblClick) {
-        imgLogoDblClick();
+        openUrl(QUrl(webSite()));
         return true;
     }
-    if ((watched == lblCheckUpdate || watched == imgInfo)
+    if ((watched == m_updateLink || watched == m_infoButton)
         && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *label = static_cast<QWidget *>(watched);
         if (mouse->button() != Qt::LeftButton
             || !label->rect().contains(mouse->position().toPoint()))
             return false;
-        if (watched == lblCheckUpdate)
-            lblCheckUpdateClick();
+        if (watched == m_updateLink)
+            checkForUpdate();
         else
-            imgInfoClick();
+            showModuleInformation();
         return true;
     }
     return QWidget::eventFilter(watched, event);

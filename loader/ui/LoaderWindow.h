@@ -1,15 +1,11 @@
 #pragma once
 
 #include "ModuleStatus.h"
-#include "SerialLink.h"
-#include "UpdateCheck.h"
+#include "PortList.h"
 
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
-#include <array>
 #include <functional>
-#include <utility>
 
 class QComboBox;
 class QFileDialog;
@@ -19,76 +15,39 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QUrl;
+class SerialLink;
+class Spinner;
+class UpdateCheck;
 
 // The loader's one window: pick a port, connect, pick a file, program, read the result. The
-// window only shows state; the serial link and the update check do the talking.
+// window only shows state; the serial link and the update check it is handed do the talking.
 class LoaderWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // A port's system path and its description (the USB adapter, for instance).
-    using PortList = QList<std::pair<QString, QString>>;
+    using PortSource = std::function<PortList()>;
+    using UrlOpener = std::function<void(const QUrl &)>;
 
-    explicit LoaderWindow(QWidget *parent = nullptr);
-
-    // Controls, named as on the form.
-    QFrame *shpBorder;
-    QWidget *pnlBanner;
-    QLabel *imgLogo;
-    std::array<QLabel *, 7> imgSpin;
-    QPixmap imgNormal;
-    QGroupBox *groupBox1;
-    QLabel *lblInfo;
-    QGroupBox *grpPort;
-    QComboBox *cbCPPort;
-    QPushButton *btnRefresh;
-    QPushButton *btnOpen;
-    QGroupBox *grpFile;
-    QLineEdit *editFilename;
-    QPushButton *btnFileName;
-    QGroupBox *grpStatus;
-    QLabel *pnlStatus;
-    QLabel *pnlPercent;
-    QProgressBar *progressBar;
-    QLabel *lblVer;
-    QFrame *bvlVer;
-    QLabel *lblCheckUpdate;
-    QLabel *imgInfo;
-    QPushButton *btnNext;
-    QPushButton *btnExit;
-    QTimer tmrSpin;
-    int tmrSpinTag = 1;
-    bool stopSpin = false;
-    QFileDialog *openDialog;
-
-    SerialLink cp;
-    UpdateCheck http;
-    ModuleInfo info;
+    // The link and the check must outlive the window.
+    LoaderWindow(SerialLink &link, UpdateCheck &updateCheck, QWidget *parent = nullptr);
 
     // Where the port list comes from and how a web address is opened; the system's by default.
-    std::function<PortList()> listPorts;
-    std::function<void(const QUrl &)> openUrl;
+    void setPortSource(PortSource source);
+    void setUrlOpener(UrlOpener opener);
 
-    void formShow();
-    void btnRefreshClick();
-    void cbCPPortChange();
-    void btnOpenClick();
-    void tmrSpinTimer();
-    void btnExitClick();
-    void btnFileNameClick();
-    void editFilenameChange();
-    void btnNextClick();
-    void imgInfoClick();
-    void imgLogoMouseDown();
-    void imgLogoDblClick();
-    void lblCheckUpdateClick();
-
-    int connectModule();
-    void refreshPortList();
-
-    bool connected() const { return m_isConnected; }
+    bool isConnected() const { return m_connected; }
+    // The maker's web site, opened by a double click on the banner.
     QString webSite() const;
-    static PortList systemPorts();
+
+public slots:
+    void refreshPorts();
+    void toggleConnection();
+    void chooseFile();
+    void startProgramming();
+    void showModuleInformation();
+    void checkForUpdate();
+    void exitProgram();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -99,17 +58,55 @@ private:
     void createPortGroup();
     void createFileGroups();
     void createFooter();
+    void showInitialState();
     void paintLogoFrame();
-    void setInfo(const QString &text);
+    void reloadPortList();
+    void followPortText();
+    void followFileText();
+    void setInfoText(const QString &text);
     void setNotConnectedCaption();
-    void startSpin();
     void connectPort();
     void disconnectPort();
-    void portOpenFailed(const QString &port);
+    bool connectModule();
+    void reportOpenFailure(const QString &port);
     void lockForRun();
+    void startWindowMove();
+    void openUrl(const QUrl &url);
+
+    SerialLink &m_link;
+    UpdateCheck &m_updateCheck;
+    ModuleInfo m_moduleInfo;
+    PortSource m_portSource;
+    UrlOpener m_urlOpener;
+
+    QFrame *m_border;
+    QWidget *m_bannerWidget;
+    QLabel *m_logoLabel;
+    QPixmap m_bannerPicture;
+    Spinner *m_spinner;
+    QGroupBox *m_infoGroup;
+    QLabel *m_infoLabel;
+    QGroupBox *m_portGroup;
+    QComboBox *m_portCombo;
+    QPushButton *m_refreshButton;
+    QPushButton *m_connectButton;
+    QGroupBox *m_fileGroup;
+    QLineEdit *m_fileEdit;
+    QPushButton *m_browseButton;
+    QGroupBox *m_statusGroup;
+    QLabel *m_statusLabel;
+    QLabel *m_percentLabel;
+    QProgressBar *m_progressBar;
+    QLabel *m_versionLabel;
+    QFrame *m_versionRule;
+    QLabel *m_updateLink;
+    QLabel *m_infoButton;
+    QPushButton *m_startButton;
+    QPushButton *m_exitButton;
+    QFileDialog *m_fileDialog;
 
     QString m_chosenFile; // the file last chosen in the open dialog
-    bool m_isConnected = false;
+    bool m_connected = false;
     bool m_shown = false;
     bool m_busyCursor = false;
 };

@@ -15,7 +15,7 @@ SimModule::SimModule(const QStringList &args)
     if (!m_process.waitForStarted(5000))
         return;
     while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) { }
-    portName = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    m_portName = QString::fromLocal8Bit(m_process.readLine()).trimmed();
 }
 
 SimModule::~SimModule()

@@ -15,8 +15,9 @@ public:
     explicit SimModule(const QStringList &args = {});
     ~SimModule();
 
-    bool started() const { return !portName.isEmpty(); }
-    QString portName;
+    bool started() const { return !m_portName.isEmpty(); }
+    // The pseudo-terminal the module answers on.
+    QString portName() const { return m_portName; }
 
     // Every command the module received, bytes escaped ("\r", "\xHH"), one entry each.
     QStringList commands() const;
@@ -26,6 +27,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
+    QString m_portName;
 };
 
 // Intel HEX records for the bytes given, 16 to a record, with an end-of-file record; they

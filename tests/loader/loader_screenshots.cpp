@@ -2,8 +2,11 @@
 // vg2218-sim. Usage: loader_screenshots OUTPUT_DIR [FIRMWARE_FILE]
 #include "LoaderWindow.h"
 #include "MessageBox.h"
+#include "SerialLink.h"
 #include "SimModule.h"
+#include "UpdateCheck.h"
 #include "Wait.h"
+#include "WindowChildren.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,19 +59,20 @@ QString writeSampleFile(const QDir &dir)
     return f.fileName();
 }
 
-void connectTo(LoaderWindow &frm, const QString &port)
+void connectTo(LoaderWindow &window, const QString &port)
 {
-    frm.cbCPPort->setEditText(port);
-    frm.btnOpenClick();
+    child<QComboBox>(window, "portCombo")->setEditText(port);
+    window.toggleConnection();
 }
 
-void chooseFile(LoaderWindow &frm, const QString &file)
+void chooseFile(LoaderWindow &window, const QString &file)
 {
-    QTimer::singleShot(0, &frm, [&frm, file] {
-        frm.openDialog->selectFile(file);
-        static_cast<QDialog *>(frm.openDialog)->accept();
+    auto *dialog = child<QFileDialog>(window, "fileDialog");
+    QTimer::singleShot(0, &window, [dialog, file] {
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
     });
-    frm.btnFileNameClick();
+    window.chooseFile();
 }
 
 } // namespace
@@ -78,33 +82,35 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     out.setPath(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     out.mkpath(QStringLiteral("."));
-    LoaderWindow frm;
-    frm.openUrl = [](const QUrl &) {};
-    frm.show();
+    SerialLink link;
+    UpdateCheck updateCheck;
+    LoaderWindow window(link, updateCheck);
+    window.setUrlOpener([](const QUrl &) {});
+    window.show();
     Wait::processFor(30);
-    save(&frm, "loader-1-not-connected");
+    save(&window, "loader-1-not-connected");
 
     {
         SimModule mute({QStringLiteral("--fault"), QStringLiteral("enter=silent")});
         pictureMessages("loader-no-responce");
-        grabLater(&frm, 1000, "loader-2-connecting");
-        connectTo(frm, mute.portName);
+        grabLater(&window, 1000, "loader-2-connecting");
+        connectTo(window, mute.portName());
     }
 
     SimModule sim({QStringLiteral("--pace")});
     pictureMessages("loader-information");
-    connectTo(frm, sim.portName);
+    connectTo(window, sim.portName());
     Wait::processFor(30);
-    save(&frm, "loader-3-connected");
-    frm.imgInfoClick();
+    save(&window, "loader-3-connected");
+    window.showModuleInformation();
 
-    chooseFile(frm, argc > 2 ? QString::fromLocal8Bit(argv[2]) : writeSampleFile(out));
-    save(&frm, "loader-3b-file-chosen");
+    chooseFile(window, argc > 2 ? QString::fromLocal8Bit(argv[2]) : writeSampleFile(out));
+    save(&window, "loader-3b-file-chosen");
     pictureMessages("loader-result");
-    grabLater(&frm, 700, "loader-4-programming");
-    frm.btnNextClick();
+    grabLater(&window, 700, "loader-4-programming");
+    window.startProgramming();
     Wait::processFor(250); // the spinner comes to rest
-    save(&frm, "loader-5-finished");
+    save(&window, "loader-5-finished");
     QFile::remove(out.filePath(QStringLiteral("firmware.hex")));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "BootProtocol.h"
+#include "ResultPrinters.h"
 
 #include <QByteArrayList>
 #include <gtest/gtest.h>
@@ -24,10 +25,10 @@ TEST_P(LineGathering, EndsTheLineOnlyWhenTheBufferEndsWithALineEnd)
     int completed = -1;
     for (int i = 0; i < c.chunks.size(); ++i) {
         rx.append(c.chunks[i]);
-        if (rx.lineReceived && completed < 0)
+        if (rx.lineReceived() && completed < 0)
             completed = i + 1;
     }
-    EXPECT_EQ(rx.rxData, c.rxData);
+    EXPECT_EQ(rx.data(), c.rxData);
     EXPECT_EQ(completed, c.completedAfter);
 }
 
@@ -55,8 +56,8 @@ TEST(ReceiveState, ClearEmptiesBufferAndFlag)
     ReceiveState rx;
     rx.append("OK\r\n");
     rx.clear();
-    EXPECT_TRUE(rx.rxData.isEmpty());
-    EXPECT_FALSE(rx.lineReceived);
+    EXPECT_TRUE(rx.data().isEmpty());
+    EXPECT_FALSE(rx.lineReceived());
 }
 
 TEST(Acknowledgement, OnlyATrailingOkThatIsNoRefusalCounts)
@@ -73,14 +74,13 @@ TEST(Acknowledgement, OnlyATrailingOkThatIsNoRefusalCounts)
 
 TEST(CommandModeAnswer, NotOkWinsOverOkAndCaseMatters)
 {
-    const std::pair<QByteArray, int> cases[] = {
-        {"OK", ATMODE_OK},          {"xx OK yy", ATMODE_OK},
-        {"Not OK", ATMODE_NOT_OK},  {"OK Not OK", ATMODE_NOT_OK},
-        {"not ok", ATMODE_UNKNOWN}, {"", ATMODE_UNKNOWN},
-        {"ERR 7", ATMODE_UNKNOWN},
+    using A = CommandModeAnswer;
+    const std::pair<QByteArray, CommandModeAnswer> cases[] = {
+        {"OK", A::Ok},          {"xx OK yy", A::Ok}, {"Not OK", A::NotOk},  {"OK Not OK", A::NotOk},
+        {"not ok", A::Unknown}, {"", A::Unknown},    {"ERR 7", A::Unknown},
     };
-    for (const auto &[answer, code] : cases)
-        EXPECT_EQ(classifyCommandModeAnswer(answer), code) << answer.toStdString();
+    for (const auto &[answer, expected] : cases)
+        EXPECT_EQ(classifyCommandModeAnswer(answer), expected) << answer.toStdString();
 }
 
 TEST(Arming, TextIsCommandCrAndEightDigitsWithoutCr)

@@ -1,5 +1,6 @@
 #include "BootProtocol.h"
 #include "FirmwareInstall.h"
+#include "ResultPrinters.h"
 #include "SerialLink.h"
 #include "SimModule.h"
 
@@ -69,10 +70,10 @@ protected:
         return f.fileName();
     }
 
-    int runAgainst(SimModule &sim, const QString &file)
+    InstallResult runAgainst(SimModule &sim, const QString &file)
     {
         EXPECT_TRUE(sim.started());
-        EXPECT_TRUE(m_link.open(sim.portName));
+        EXPECT_TRUE(m_link.open(sim.portName()));
         return installAndReport(m_link, file, m_run.views());
     }
 
@@ -88,7 +89,7 @@ TEST_F(InstallRun, ProgramsTheImageWithNPlusFiveCommands)
     QByteArrayList lines = hexRecords(image);
     lines.insert(3, QByteArray()); // an empty line is sent as a lone CR
     SimModule sim;
-    EXPECT_EQ(runAgainst(sim, writeFile(lines)), IOFW_OK);
+    EXPECT_EQ(runAgainst(sim, writeFile(lines)), InstallResult::Success);
 
     QStringList expected = preamble();
     for (const QByteArray &l : lines)
@@ -121,7 +122,7 @@ TEST_F(InstallRun, PercentageSequenceReachesOneHundred)
         const QByteArrayList lines = hexRecords(sampleImage(n - 1, 0));
         ASSERT_EQ(lines.size(), n);
         SimModule sim;
-        EXPECT_EQ(runAgainst(sim, writeFile(lines)), IOFW_OK);
+        EXPECT_EQ(runAgainst(sim, writeFile(lines)), InstallResult::Success);
         EXPECT_EQ(m_run.percent, expected) << n << " lines";
     }
 }
@@ -135,7 +136,7 @@ TEST_F(InstallRun, LfOnlyFileWithoutFinalLineEndSendsEveryLine)
     f.resize(f.size() - 1);
     f.close();
     SimModule sim;
-    EXPECT_EQ(runAgainst(sim, file), IOFW_OK);
+    EXPECT_EQ(runAgainst(sim, file), InstallResult::Success);
     EXPECT_EQ(sim.commands().size(), lines.size() + 5);
 }
 
@@ -145,7 +146,7 @@ TEST_F(InstallRun, MissingAndEmptyFilesSendOnlyTheCommandModeSwitch)
         m_run = {};
         const QString file = empty ? writeFile({}) : m_dir.filePath("nowhere.hex");
         SimModule sim;
-        EXPECT_EQ(runAgainst(sim, file), IOFW_LOAD_FILE_NOT_FOUND);
+        EXPECT_EQ(runAgainst(sim, file), InstallResult::FileNotFound);
         EXPECT_EQ(sim.commands(), QStringList {"@AT+++\\r"});
         EXPECT_EQ(m_run.kind, MessageBox::Kind::Error);
         EXPECT_TRUE(m_run.text.startsWith("The file \"" + file + "\" was not found.")) << empty;
@@ -158,11 +159,11 @@ TEST_F(InstallRun, MissingAndEmptyFilesSendOnlyTheCommandModeSwitch)
 TEST_F(InstallRun, StartingOnAClosedPortEndsWithAPortError)
 {
     const QString file = writeFile(hexRecords(sampleImage(2, 0)));
-    EXPECT_EQ(installAndReport(m_link, file, m_run.views()), IOFW_PORT_ERROR);
+    EXPECT_EQ(installAndReport(m_link, file, m_run.views()), InstallResult::PortError);
     EXPECT_EQ(m_run.kind, MessageBox::Kind::Error);
     EXPECT_TRUE(m_run.text.startsWith("An error was encountered while updating the I/O Firmware."));
-    EXPECT_TRUE(m_run.text.contains(m_link.portErrorText()));
-    EXPECT_FALSE(m_link.portErrorText().isEmpty());
+    EXPECT_TRUE(m_run.text.contains(m_link.failureText()));
+    EXPECT_FALSE(m_link.failureText().isEmpty());
     EXPECT_EQ(m_run.spinStops, 1);
 }
 
@@ -170,14 +171,14 @@ TEST_F(InstallRun, RunGoesOnWhateverTheCommandModeAnswerWas)
 {
     const QByteArrayList lines = hexRecords(sampleImage(2, 0));
     SimModule sim({"--fault", "enter=notok"});
-    EXPECT_EQ(runAgainst(sim, writeFile(lines)), IOFW_OK);
+    EXPECT_EQ(runAgainst(sim, writeFile(lines)), InstallResult::Success);
 }
 
 TEST_F(InstallRun, AnswersSplitIntoSingleBytesStillProgram)
 {
     const auto image = sampleImage(3, 0);
     SimModule sim({"--split"});
-    EXPECT_EQ(runAgainst(sim, writeFile(hexRecords(image))), IOFW_OK);
+    EXPECT_EQ(runAgainst(sim, writeFile(hexRecords(image))), InstallResult::Success);
     EXPECT_EQ(sim.image(), image);
 }
 
@@ -187,7 +188,7 @@ struct FaultCase
 {
     const char *name;
     QStringList simArgs;
-    int code;
+    InstallResult result;
     int commandsSent; // 5 + the lines that went out
     QByteArray lastAnswer;
     bool brokenThirdRecord = false;
@@ -204,12 +205,12 @@ TEST_P(InstallFault, StopsWithItsCode)
     if (c.brokenThirdRecord)
         lines[2] = ":10000000FFFF"; // the module refuses it
     SimModule sim(c.simArgs);
-    EXPECT_EQ(runAgainst(sim, writeFile(lines)), c.code);
+    EXPECT_EQ(runAgainst(sim, writeFile(lines)), c.result);
     EXPECT_EQ(sim.commands().size(), c.commandsSent) << sim.commands().join(' ').toStdString();
-    const InstallOutcome expected = resultMessage(c.code, "", c.lastAnswer);
+    const InstallOutcome expected = resultMessage(c.result, "", c.lastAnswer);
     EXPECT_EQ(m_run.messages, 1);
     EXPECT_EQ(m_run.kind, expected.kind);
-    if (c.code != IOFW_PORT_ERROR) {
+    if (c.result != InstallResult::PortError) {
         EXPECT_EQ(m_run.text, expected.text);
     }
     EXPECT_TRUE(m_run.text.endsWith(QString::fromLatin1(c.lastAnswer)));
@@ -222,26 +223,38 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, InstallFault,
     ::testing::Values(
         FaultCase {
-            "FirstArmingUnanswered", {"--fault", "arm1=silent"}, IOFW_FLASH_ERASE_ERROR, 2, ""},
+            "FirstArmingUnanswered", {"--fault", "arm1=silent"}, InstallResult::EraseError, 2, ""},
+        FaultCase {"FirstArmingRefused",
+                   {"--fault", "arm1=notok"},
+                   InstallResult::EraseError,
+                   2,
+                   "Not OK"},
         FaultCase {
-            "FirstArmingRefused", {"--fault", "arm1=notok"}, IOFW_FLASH_ERASE_ERROR, 2, "Not OK"},
+            "WrongArmingCode", {"--arm-code", "00000000"}, InstallResult::EraseError, 2, "Not OK"},
+        FaultCase {"EraseRefused", {"--fault", "erase=nak"}, InstallResult::EraseError, 3, "ERR 7"},
+        FaultCase {"SecondArmingRefused",
+                   {"--fault", "arm2=notok"},
+                   InstallResult::NotBootMode,
+                   4,
+                   "Not OK"},
+        FaultCase {"ProgramRefused", {"--fault", "prg=bare"}, InstallResult::NotBootMode, 5, ""},
         FaultCase {
-            "WrongArmingCode", {"--arm-code", "00000000"}, IOFW_FLASH_ERASE_ERROR, 2, "Not OK"},
-        FaultCase {"EraseRefused", {"--fault", "erase=nak"}, IOFW_FLASH_ERASE_ERROR, 3, "ERR 7"},
-        FaultCase {
-            "SecondArmingRefused", {"--fault", "arm2=notok"}, IOFW_NOT_BOOTMODE, 4, "Not OK"},
-        FaultCase {"ProgramRefused", {"--fault", "prg=bare"}, IOFW_NOT_BOOTMODE, 5, ""},
-        FaultCase {"LineAnsweredNotOk", {"--fault", "line2=nak"}, IOFW_LOAD_UNKNOWN, 7, "ERR 7"},
-        FaultCase {
-            "LineAnsweredWithBareLineEnd", {"--fault", "line2=bare"}, IOFW_LOAD_UNKNOWN, 7, ""},
+            "LineAnsweredNotOk", {"--fault", "line2=nak"}, InstallResult::LoadUnknown, 7, "ERR 7"},
+        FaultCase {"LineAnsweredWithBareLineEnd",
+                   {"--fault", "line2=bare"},
+                   InstallResult::LoadUnknown,
+                   7,
+                   ""},
         FaultCase {"BytesAfterTheLineEnd",
                    {"--fault", "line2=trailing"},
-                   IOFW_LOAD_UNKNOWN,
+                   InstallResult::LoadUnknown,
                    7,
                    "OK\r\nZZ"},
-        FaultCase {"BrokenRecordRefusedByTheModule", {}, IOFW_LOAD_UNKNOWN, 8, "Not OK", true},
-        FaultCase {"LineUnanswered", {"--fault", "line3=silent"}, IOFW_ERROR_TIMEOUT, 8, ""},
-        FaultCase {"LineClosedMidRun", {"--fault", "line3=close"}, IOFW_PORT_ERROR, 8, ""}),
+        FaultCase {
+            "BrokenRecordRefusedByTheModule", {}, InstallResult::LoadUnknown, 8, "Not OK", true},
+        FaultCase {"LineUnanswered", {"--fault", "line3=silent"}, InstallResult::Timeout, 8, ""},
+        FaultCase {
+            "LineClosedMidRun", {"--fault", "line3=close"}, InstallResult::PortError, 8, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ResultPrinters.h"
 #include "SerialLink.h"
 #include "SimModule.h"
 
@@ -9,7 +10,7 @@ struct ModeCase
 {
     const char *name;
     QStringList simArgs;
-    int code;
+    CommandModeAnswer answer;
 };
 
 class CommandModeOverPty : public ::testing::TestWithParam<ModeCase>
@@ -21,20 +22,21 @@ TEST_P(CommandModeOverPty, ClassifiesTheModulesAnswer)
     SimModule sim(GetParam().simArgs);
     ASSERT_TRUE(sim.started());
     SerialLink link;
-    ASSERT_TRUE(link.open(sim.portName)) << "a pseudo-terminal refusing DTR/RTS must still open";
-    EXPECT_EQ(link.moduleCommandMode(true), GetParam().code);
+    ASSERT_TRUE(link.open(sim.portName())) << "a pseudo-terminal refusing DTR/RTS must still open";
+    EXPECT_EQ(link.enterCommandMode(), GetParam().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CommandModeOverPty,
-    ::testing::Values(ModeCase {"Ok", {}, ATMODE_OK},
-                      ModeCase {"NotOk", {"--fault", "enter=notok"}, ATMODE_NOT_OK},
-                      ModeCase {"OtherText", {"--fault", "enter=nak"}, ATMODE_UNKNOWN},
-                      ModeCase {"BareLineEnd", {"--fault", "enter=bare"}, ATMODE_UNKNOWN},
-                      ModeCase {"SingleBytes", {"--fault", "enter=split"}, ATMODE_OK},
-                      ModeCase {"LfCr", {"--fault", "enter=lfcr"}, ATMODE_OK},
-                      ModeCase {"LineClosed", {"--fault", "enter=close"}, ATMODE_UNKNOWN},
-                      ModeCase {"NoAnswer", {"--fault", "enter=silent"}, ATMODE_ERROR_TIMEOUT}),
+    ::testing::Values(
+        ModeCase {"Ok", {}, CommandModeAnswer::Ok},
+        ModeCase {"NotOk", {"--fault", "enter=notok"}, CommandModeAnswer::NotOk},
+        ModeCase {"OtherText", {"--fault", "enter=nak"}, CommandModeAnswer::Unknown},
+        ModeCase {"BareLineEnd", {"--fault", "enter=bare"}, CommandModeAnswer::Unknown},
+        ModeCase {"SingleBytes", {"--fault", "enter=split"}, CommandModeAnswer::Ok},
+        ModeCase {"LfCr", {"--fault", "enter=lfcr"}, CommandModeAnswer::Ok},
+        ModeCase {"LineClosed", {"--fault", "enter=close"}, CommandModeAnswer::Unknown},
+        ModeCase {"NoAnswer", {"--fault", "enter=silent"}, CommandModeAnswer::Timeout}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SerialLink, LeaveSendsItsOwnCommand)
@@ -42,18 +44,18 @@ TEST(SerialLink, LeaveSendsItsOwnCommand)
     SimModule sim;
     ASSERT_TRUE(sim.started());
     SerialLink link;
-    ASSERT_TRUE(link.open(sim.portName));
-    EXPECT_EQ(link.moduleCommandMode(false), ATMODE_OK);
+    ASSERT_TRUE(link.open(sim.portName()));
+    EXPECT_EQ(link.leaveCommandMode(), CommandModeAnswer::Ok);
     EXPECT_EQ(sim.commands(), QStringList {"@AT---\\r"});
-    EXPECT_EQ(link.rxData(), "OK") << "the last answer stays until the next exchange";
+    EXPECT_EQ(link.answer(), "OK") << "the last answer stays until the next exchange";
 }
 
 TEST(SerialLink, MissingPortDoesNotOpenAndClosedPortFailsQuickly)
 {
     SerialLink link;
     EXPECT_FALSE(link.open("/dev/no-such-port"));
-    EXPECT_EQ(link.moduleCommandMode(true), ATMODE_UNKNOWN);
-    EXPECT_FALSE(link.sendCommandWaitOk("@ATErase", true));
+    EXPECT_EQ(link.enterCommandMode(), CommandModeAnswer::Unknown);
+    EXPECT_FALSE(link.sendCommand("@ATErase", true));
     EXPECT_TRUE(link.portFailed());
     EXPECT_FALSE(link.waitForLine(0));
 }
@@ -63,11 +65,11 @@ TEST(SerialLink, ClearReceiveDropsAnUnclaimedAnswer)
     SimModule sim;
     ASSERT_TRUE(sim.started());
     SerialLink link;
-    ASSERT_TRUE(link.open(sim.portName));
+    ASSERT_TRUE(link.open(sim.portName()));
     ASSERT_TRUE(link.write("@AT+++\r"));
     ASSERT_TRUE(link.waitForLine(SerialLink::AnswerPolls));
-    link.clearReceive();
-    EXPECT_TRUE(link.rxData().isEmpty());
+    link.discardAnswer();
+    EXPECT_TRUE(link.answer().isEmpty());
     EXPECT_FALSE(link.lineReceived());
 }
 

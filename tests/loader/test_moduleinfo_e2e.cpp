@@ -26,7 +26,7 @@ TEST_P(StatusQuery, ShowsTheButtonOnlyWhenTheRecordPasses)
     SimModule sim(GetParam().simArgs);
     ASSERT_TRUE(sim.started());
     SerialLink link;
-    ASSERT_TRUE(link.open(sim.portName));
+    ASSERT_TRUE(link.open(sim.portName()));
     ModuleInfo info;
     info.bootloaderString = "earlier";
     info.statusRecord.bootMajor = 77;
@@ -62,7 +62,7 @@ TEST(StatusQuery, DecodesWhatTheModuleSentAndCutsItsName)
                    "--crc", "1234,00ab,beef,0f0f", "--version", QString::fromLatin1(name)});
     ASSERT_TRUE(sim.started());
     SerialLink link;
-    ASSERT_TRUE(link.open(sim.portName));
+    ASSERT_TRUE(link.open(sim.portName()));
     ModuleInfo info;
     ASSERT_TRUE(readModuleStatus(link, info));
     EXPECT_EQ(info.bootloaderString, name.left(50));
@@ -82,7 +82,7 @@ TEST(StatusQuery, UnansweredVersionKeepsTheEarlierNameButShowsTheButton)
     SimModule sim({"--fault", "ver=silent"});
     ASSERT_TRUE(sim.started());
     SerialLink link;
-    ASSERT_TRUE(link.open(sim.portName));
+    ASSERT_TRUE(link.open(sim.portName()));
     ModuleInfo info;
     info.bootloaderString = "earlier";
     EXPECT_TRUE(readModuleStatus(link, info));

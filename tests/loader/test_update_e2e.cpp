@@ -28,9 +28,10 @@ protected:
             m_messages.append({k, t});
             return MessageBox::Answer::Ok;
         });
-        m_check.endpoint = {"127.0.0.1", QString::number(m_http.port()), "/", DownloadPage,
-                            "TestPrefix0123456789AB"};
-        m_check.openUrl = [this](const QUrl &url) { m_opened << url.toString(); };
+        m_check.setEndpoint({"127.0.0.1", QString::number(m_http.port()), "/", DownloadPage,
+                             "TestPrefix0123456789AB"});
+        QObject::connect(&m_check, &UpdateCheck::newerVersionAvailable,
+                         [this](const QUrl &url) { m_opened << url.toString(); });
     }
     void TearDown() override { MessageBox::setHandler(m_previous); }
 
@@ -71,13 +72,13 @@ const QStringList allFields {"EXEVerMajor", "EXEVerMinor", "EXEVerRelease", "EXE
 TEST_P(UpdateVersions, TellsTheUserTheOutcome)
 {
     const VersionCase &c = GetParam();
-    m_check.runningVersion = c.running;
+    m_check.setRunningVersion(c.running);
     answer(c.parts);
-    m_check.run("Version x");
+    m_check.checkForUpdate("Version x");
     EXPECT_EQ(m_messages, c.messages);
     EXPECT_EQ(m_http.fields, c.fieldsAsked);
     EXPECT_EQ(m_opened, c.opensDownloadPage ? QStringList {DownloadPage} : QStringList {});
-    EXPECT_FALSE(m_check.running());
+    EXPECT_FALSE(m_check.isRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,15 +155,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UpdateRun, AnEmptyReleaseDateIsShownEmpty)
 {
-    m_check.runningVersion = {true, 0, 0, 0, 2};
+    m_check.setRunningVersion({true, 0, 0, 0, 2});
     answer({"0", "0", "1", "0"}, "");
-    m_check.run("Version x");
+    m_check.checkForUpdate("Version x");
     EXPECT_EQ(m_messages, QList<Shown>({{Kind::Information, Newer.arg("0.0.1.0", "")}}));
 }
 
 TEST_F(UpdateRun, QueryHandsBackTheServerVersionInTheGivenFormat)
 {
-    m_check.runningVersion = {true, 1, 0, 0, 2};
+    m_check.setRunningVersion({true, 1, 0, 0, 2});
     answer({"1", "2", "3", "45"}, "  1 May 2024\r\n");
     QString version = "%d-%d-%d-%d";
     QString date;
@@ -174,28 +175,28 @@ TEST_F(UpdateRun, QueryHandsBackTheServerVersionInTheGivenFormat)
 TEST_F(UpdateRun, ConnectionRefusedShowsExactlyOneMessage)
 {
     m_http.stop();
-    m_check.runningVersion = {true, 1, 0, 0, 2};
-    m_check.run("Version x");
+    m_check.setRunningVersion({true, 1, 0, 0, 2});
+    m_check.checkForUpdate("Version x");
     EXPECT_EQ(m_messages, QList<Shown>({{Kind::Error, Failed}}));
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
 TEST_F(UpdateRun, AnUnansweredRequestTimesOutIntoTheFailurePath)
 {
-    m_check.timeoutMs = 300;
-    m_check.runningVersion = {true, 1, 0, 0, 2};
+    m_check.setTimeout(300);
+    m_check.setRunningVersion({true, 1, 0, 0, 2});
     answer({"1", "0", "0", "2"});
     m_http.silent << UpdateField::Release;
-    m_check.run("Version x");
+    m_check.checkForUpdate("Version x");
     EXPECT_EQ(m_messages, QList<Shown>({{Kind::Error, Failed}}));
     EXPECT_EQ(m_http.fields, QStringList({"EXEVerMajor", "EXEVerMinor", "EXEVerRelease"}));
 }
 
 TEST_F(UpdateRun, RequestsCarryTheIdFieldAndUserAgent)
 {
-    m_check.runningVersion = {true, 1, 0, 0, 2};
+    m_check.setRunningVersion({true, 1, 0, 0, 2});
     answer({"1", "0", "0", "2"});
-    m_check.run("Version 1.0.0.2");
+    m_check.checkForUpdate("Version 1.0.0.2");
     ASSERT_EQ(m_http.targets.size(), 5);
     EXPECT_EQ(m_http.targets.first(),
               "/get_vg2218_fwloader_info.php"
@@ -212,13 +213,13 @@ TEST_F(UpdateRun, RequestsCarryTheIdFieldAndUserAgent)
 
 TEST_F(UpdateRun, ASecondCheckDoesNotNest)
 {
-    m_check.runningVersion = {true, 1, 0, 0, 2};
+    m_check.setRunningVersion({true, 1, 0, 0, 2});
     answer({"1", "0", "0", "2"});
     m_http.onRequest = [this] {
         if (m_http.fields.size() == 1)
-            m_check.run("Version x");
+            m_check.checkForUpdate("Version x");
     };
-    m_check.run("Version x");
+    m_check.checkForUpdate("Version x");
     EXPECT_EQ(m_http.fields, allFields);
     EXPECT_EQ(m_messages, QList<Shown>({{Kind::Information, Current}}));
 }

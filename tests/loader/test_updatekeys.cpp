@@ -108,11 +108,11 @@ TEST(formatVersion, FillsEachPlaceInOrderAndLeavesOtherText)
 
 TEST(GetFileVersion, OnlyTheProgramItselfHasAVersion)
 {
-    const FileVersion own = getFileVersion(QCoreApplication::applicationFilePath());
+    const FileVersion own = fileVersion(QCoreApplication::applicationFilePath());
     EXPECT_EQ(own.valid, appFileVersion().valid);
     EXPECT_EQ(formatFileVersion(QCoreApplication::applicationFilePath(), "%d.%d.%d.%d"),
               formatVersion(appFileVersion(), true));
-    EXPECT_FALSE(getFileVersion("/bin/sh").valid);
+    EXPECT_FALSE(fileVersion("/bin/sh").valid);
     EXPECT_EQ(formatFileVersion("/bin/sh", "%d.%d.%d.%d"), "");
 }
 

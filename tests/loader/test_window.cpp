@@ -1,8 +1,12 @@
 #include "LoaderWindow.h"
 #include "LocalHttp.h"
 #include "MessageBox.h"
+#include "SerialLink.h"
 #include "SimModule.h"
+#include "Spinner.h"
+#include "UpdateCheck.h"
 #include "Wait.h"
+#include "WindowChildren.h"
 
 #include "QtPrinters.h"
 #include <QApplication>
@@ -49,33 +53,33 @@ protected:
             m_messages.append({k, t});
             return MessageBox::Answer::Ok;
         });
-        m_frm.listPorts = [this] { return m_ports; };
-        m_frm.openUrl = [this](const QUrl &url) { m_opened << url.toString(); };
-        m_frm.show();
+        m_window.setPortSource([this] { return m_ports; });
+        m_window.setUrlOpener([this](const QUrl &url) { m_opened << url.toString(); });
+        m_window.show();
     }
     void TearDown() override
     {
-        m_frm.cp.close();
+        m_link.close();
         MessageBox::setHandler(m_previous);
     }
 
     void connectTo(const QString &port)
     {
-        m_frm.cbCPPort->setEditText(port);
-        ASSERT_TRUE(m_frm.btnOpen->isEnabled());
-        m_frm.btnOpenClick();
+        portCombo()->setEditText(port);
+        ASSERT_TRUE(connectButton()->isEnabled());
+        m_window.toggleConnection();
     }
 
     // Picks the file in the open dialog, as the user would.
     void chooseFile(const QString &path)
     {
-        QTimer::singleShot(0, &m_frm, [this, path] {
+        QTimer::singleShot(0, &m_window, [this, path] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             dialog->selectFile(path);
             static_cast<QDialog *>(dialog)->accept();
         });
-        m_frm.btnFileNameClick();
+        m_window.chooseFile();
     }
 
     QString writeFirmware(const std::map<quint32, quint8> &image)
@@ -92,42 +96,69 @@ protected:
     {
         int shown = 0;
         for (int i = 0; i < 7; ++i)
-            if (!m_frm.imgSpin[i]->isHidden())
+            if (!spinFrame(i + 1)->isHidden())
                 shown = shown ? -1 : i + 1;
         return shown < 0 ? 0 : shown;
     }
 
     void expectNotConnected()
     {
-        EXPECT_EQ(m_frm.windowTitle(), NotConnected);
-        EXPECT_EQ(m_frm.btnOpen->text(), "Connect");
-        EXPECT_TRUE(m_frm.btnOpen->isEnabled());
-        EXPECT_TRUE(m_frm.cbCPPort->isEnabled());
-        EXPECT_TRUE(m_frm.btnRefresh->isEnabled());
-        EXPECT_TRUE(m_frm.grpFile->isHidden());
-        EXPECT_TRUE(m_frm.grpStatus->isHidden());
-        EXPECT_TRUE(m_frm.imgInfo->isHidden());
-        EXPECT_FALSE(m_frm.cp.isOpen());
+        EXPECT_EQ(m_window.windowTitle(), NotConnected);
+        EXPECT_EQ(connectButton()->text(), "Connect");
+        EXPECT_TRUE(connectButton()->isEnabled());
+        EXPECT_TRUE(portCombo()->isEnabled());
+        EXPECT_TRUE(refreshButton()->isEnabled());
+        EXPECT_TRUE(fileGroup()->isHidden());
+        EXPECT_TRUE(statusGroup()->isHidden());
+        EXPECT_TRUE(infoButton()->isHidden());
+        EXPECT_FALSE(m_link.isOpen());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the normal cursor is back";
-        EXPECT_TRUE(Wait::until([this] { return !m_frm.tmrSpin.isActive(); }, 300));
+        EXPECT_TRUE(Wait::until([this] { return !spinTimer()->isActive(); }, 300));
         EXPECT_EQ(visibleFrame(), 1);
     }
 
     void expectConnected(const QString &port)
     {
-        EXPECT_EQ(m_frm.windowTitle(), "VG2218 Firmware Loader - Connected on " + port);
-        EXPECT_EQ(m_frm.btnOpen->text(), "Disconnect");
-        EXPECT_TRUE(m_frm.btnOpen->isEnabled());
-        EXPECT_FALSE(m_frm.cbCPPort->isEnabled());
-        EXPECT_FALSE(m_frm.btnRefresh->isEnabled());
-        EXPECT_FALSE(m_frm.grpFile->isHidden());
-        EXPECT_FALSE(m_frm.grpStatus->isHidden());
-        EXPECT_TRUE(m_frm.cp.isOpen());
+        EXPECT_EQ(m_window.windowTitle(), "VG2218 Firmware Loader - Connected on " + port);
+        EXPECT_EQ(connectButton()->text(), "Disconnect");
+        EXPECT_TRUE(connectButton()->isEnabled());
+        EXPECT_FALSE(portCombo()->isEnabled());
+        EXPECT_FALSE(refreshButton()->isEnabled());
+        EXPECT_FALSE(fileGroup()->isHidden());
+        EXPECT_FALSE(statusGroup()->isHidden());
+        EXPECT_TRUE(m_link.isOpen());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
-    ::LoaderWindow::PortList m_ports;
-    ::LoaderWindow m_frm;
+    QComboBox *portCombo() const { return child<QComboBox>(m_window, "portCombo"); }
+    QPushButton *refreshButton() const { return child<QPushButton>(m_window, "refreshButton"); }
+    QPushButton *connectButton() const { return child<QPushButton>(m_window, "connectButton"); }
+    QGroupBox *portGroup() const { return child<QGroupBox>(m_window, "portGroup"); }
+    QGroupBox *fileGroup() const { return child<QGroupBox>(m_window, "fileGroup"); }
+    QGroupBox *statusGroup() const { return child<QGroupBox>(m_window, "statusGroup"); }
+    QLineEdit *fileEdit() const { return child<QLineEdit>(m_window, "fileEdit"); }
+    QPushButton *browseButton() const { return child<QPushButton>(m_window, "browseButton"); }
+    QPushButton *startButton() const { return child<QPushButton>(m_window, "startButton"); }
+    QPushButton *exitButton() const { return child<QPushButton>(m_window, "exitButton"); }
+    QLabel *infoLabel() const { return child<QLabel>(m_window, "infoLabel"); }
+    QLabel *infoButton() const { return child<QLabel>(m_window, "infoButton"); }
+    QLabel *statusLabel() const { return child<QLabel>(m_window, "statusLabel"); }
+    QProgressBar *progressBar() const { return child<QProgressBar>(m_window, "progressBar"); }
+    QLabel *versionLabel() const { return child<QLabel>(m_window, "versionLabel"); }
+    QFrame *versionRule() const { return child<QFrame>(m_window, "versionRule"); }
+    QLabel *updateLink() const { return child<QLabel>(m_window, "updateLink"); }
+    QLabel *logoLabel() const { return child<QLabel>(m_window, "logoLabel"); }
+    QLabel *spinFrame(int frame) const
+    {
+        return child<QLabel>(m_window, QStringLiteral("spinFrame%1").arg(frame));
+    }
+    Spinner *spinner() const { return child<Spinner>(m_window, "spinner"); }
+    QTimer *spinTimer() const { return child<QTimer>(m_window, "spinTimer"); }
+
+    PortList m_ports;
+    SerialLink m_link;
+    UpdateCheck m_updates;
+    LoaderWindow m_window {m_link, m_updates};
     QTemporaryDir m_dir;
     QList<Shown> m_messages;
     QStringList m_opened;
@@ -137,62 +168,62 @@ protected:
 TEST_F(LoaderWindowTest, SpinnerTurnsFourteenTicksAndStopsOnlyOnTheRestFrame)
 {
     EXPECT_EQ(visibleFrame(), 1);
-    m_frm.tmrSpin.start();
+    spinTimer()->start();
     QList<int> frames;
     for (int i = 0; i < 16; ++i) {
-        m_frm.tmrSpinTimer();
+        spinner()->advance();
         frames << visibleFrame();
     }
     EXPECT_EQ(frames, QList<int>({2, 3, 4, 5, 6, 7, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3}));
 
     // A stop asked for on frame 3 waits for the rest frame.
-    m_frm.stopSpin = true;
+    spinner()->stopAtRest();
     for (int frame = 4; frame <= 7; ++frame) {
-        m_frm.tmrSpinTimer();
+        spinner()->advance();
         EXPECT_EQ(visibleFrame(), frame);
-        EXPECT_TRUE(m_frm.tmrSpin.isActive());
+        EXPECT_TRUE(spinTimer()->isActive());
     }
-    m_frm.tmrSpinTimer();
+    spinner()->advance();
     EXPECT_EQ(visibleFrame(), 1);
-    EXPECT_FALSE(m_frm.tmrSpin.isActive());
-    EXPECT_FALSE(m_frm.stopSpin);
+    EXPECT_FALSE(spinTimer()->isActive());
+    EXPECT_FALSE(spinner()->stopPending());
 
     // The count goes on where it stopped: a new start begins on the rest frame.
-    m_frm.tmrSpin.start();
-    m_frm.tmrSpinTimer();
-    EXPECT_EQ(m_frm.tmrSpinTag, 9);
+    spinTimer()->start();
+    spinner()->advance();
+    EXPECT_EQ(spinner()->tick(), 9);
     EXPECT_EQ(visibleFrame(), 1);
 }
 
 TEST_F(LoaderWindowTest, StartsNotConnectedWithSortedPortsAndConnectDisabled)
 {
     m_ports = {{"COM1", "Built-in"}, {"COM10", "FT232R USB UART (FTDI)"}, {"COM2", ""}};
-    m_frm.btnRefreshClick();
-    ASSERT_EQ(m_frm.cbCPPort->count(), 3);
-    EXPECT_EQ(m_frm.cbCPPort->itemText(1), "COM2");
-    EXPECT_EQ(m_frm.cbCPPort->itemText(2), "COM10");
-    EXPECT_EQ(m_frm.cbCPPort->itemData(2, Qt::ToolTipRole).toString(), "FT232R USB UART (FTDI)");
-    EXPECT_EQ(m_frm.windowTitle(), NotConnected);
-    EXPECT_EQ(m_frm.lblInfo->text(),
+    m_window.refreshPorts();
+    ASSERT_EQ(portCombo()->count(), 3);
+    EXPECT_EQ(portCombo()->itemText(1), "COM2");
+    EXPECT_EQ(portCombo()->itemText(2), "COM10");
+    EXPECT_EQ(portCombo()->itemData(2, Qt::ToolTipRole).toString(), "FT232R USB UART (FTDI)");
+    EXPECT_EQ(m_window.windowTitle(), NotConnected);
+    EXPECT_EQ(infoLabel()->text(),
               "VG2218 Firmware Loader.\nPlease select a serial port and "
               "press connect.");
-    EXPECT_EQ(m_frm.width(), 543);
-    EXPECT_FALSE(m_frm.btnOpen->isEnabled()) << "no port chosen yet";
-    EXPECT_FALSE(m_frm.btnNext->isEnabled());
-    EXPECT_TRUE(m_frm.grpFile->isHidden());
-    EXPECT_TRUE(m_frm.lblVer->text().startsWith("Version "));
-    EXPECT_EQ(m_frm.bvlVer->x(), m_frm.lblVer->x() + m_frm.lblVer->width() + 5);
-    EXPECT_EQ(m_frm.bvlVer->x() + m_frm.bvlVer->width(), m_frm.width() - 1);
+    EXPECT_EQ(m_window.width(), 543);
+    EXPECT_FALSE(connectButton()->isEnabled()) << "no port chosen yet";
+    EXPECT_FALSE(startButton()->isEnabled());
+    EXPECT_TRUE(fileGroup()->isHidden());
+    EXPECT_TRUE(versionLabel()->text().startsWith("Version "));
+    EXPECT_EQ(versionRule()->x(), versionLabel()->x() + versionLabel()->width() + 5);
+    EXPECT_EQ(versionRule()->x() + versionRule()->width(), m_window.width() - 1);
 
-    m_frm.cbCPPort->setCurrentIndex(2);
-    EXPECT_TRUE(m_frm.btnOpen->isEnabled());
-    EXPECT_EQ(m_frm.cbCPPort->toolTip(), "FT232R USB UART (FTDI)");
+    portCombo()->setCurrentIndex(2);
+    EXPECT_TRUE(connectButton()->isEnabled());
+    EXPECT_EQ(portCombo()->toolTip(), "FT232R USB UART (FTDI)");
     // A refresh keeps the choice.
-    m_frm.btnRefreshClick();
-    EXPECT_EQ(m_frm.cbCPPort->currentText(), "COM10");
-    EXPECT_TRUE(m_frm.btnOpen->isEnabled());
-    m_frm.cbCPPort->setEditText("");
-    EXPECT_FALSE(m_frm.btnOpen->isEnabled()) << "nothing to connect to";
+    m_window.refreshPorts();
+    EXPECT_EQ(portCombo()->currentText(), "COM10");
+    EXPECT_TRUE(connectButton()->isEnabled());
+    portCombo()->setEditText("");
+    EXPECT_FALSE(connectButton()->isEnabled()) << "nothing to connect to";
 }
 
 struct RefusalCase
@@ -214,7 +245,7 @@ TEST_P(ConnectRefused, WarnsAndGoesBackToNotConnected)
     if (!GetParam().simArgs.isEmpty()) {
         sim = std::make_unique<SimModule>(GetParam().simArgs);
         ASSERT_TRUE(sim->started());
-        port = sim->portName;
+        port = sim->portName();
     }
     connectTo(port);
     ASSERT_EQ(m_messages.size(), 1);
@@ -238,25 +269,25 @@ TEST_F(LoaderWindowTest, AFailedStatusQueryStillConnects)
 {
     SimModule sim({"--fault", "stat=badlen"});
     ASSERT_TRUE(sim.started());
-    connectTo(sim.portName);
+    connectTo(sim.portName());
     EXPECT_TRUE(m_messages.isEmpty());
-    expectConnected(sim.portName);
-    EXPECT_TRUE(m_frm.imgInfo->isHidden());
-    EXPECT_EQ(m_frm.lblInfo->text(), connectedInfo(""));
+    expectConnected(sim.portName());
+    EXPECT_TRUE(infoButton()->isHidden());
+    EXPECT_EQ(infoLabel()->text(), connectedInfo(""));
 }
 
 TEST_F(LoaderWindowTest, ConnectShowsTheModuleAndDisconnectSendsNothing)
 {
     SimModule sim;
     ASSERT_TRUE(sim.started());
-    connectTo(sim.portName);
-    expectConnected(sim.portName);
-    EXPECT_FALSE(m_frm.imgInfo->isHidden());
-    EXPECT_EQ(m_frm.lblInfo->text(), connectedInfo("VG2218 Bootloader 1.5"));
+    connectTo(sim.portName());
+    expectConnected(sim.portName());
+    EXPECT_FALSE(infoButton()->isHidden());
+    EXPECT_EQ(infoLabel()->text(), connectedInfo("VG2218 Bootloader 1.5"));
     const QStringList sent = sim.commands();
     EXPECT_EQ(sent, QStringList({"@AT+++\\r", "@ATSTAT\\r", "@ATVER\\r"}));
 
-    QTest::mouseClick(m_frm.imgInfo, Qt::LeftButton);
+    QTest::mouseClick(infoButton(), Qt::LeftButton);
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_EQ(m_messages[0].first, Kind::Information);
     EXPECT_TRUE(m_messages[0].second.startsWith(
@@ -264,9 +295,9 @@ TEST_F(LoaderWindowTest, ConnectShowsTheModuleAndDisconnectSendsNothing)
         "00-1A-2B-3C-4D-0A"))
         << m_messages[0].second.toStdString();
 
-    m_frm.btnOpenClick();
+    m_window.toggleConnection();
     expectNotConnected();
-    EXPECT_EQ(m_frm.lblInfo->text(), connectedInfo("VG2218 Bootloader 1.5")) << "kept";
+    EXPECT_EQ(infoLabel()->text(), connectedInfo("VG2218 Bootloader 1.5")) << "kept";
     Wait::processFor(5);
     EXPECT_EQ(sim.commands(), sent);
 }
@@ -274,54 +305,54 @@ TEST_F(LoaderWindowTest, ConnectShowsTheModuleAndDisconnectSendsNothing)
 TEST_F(LoaderWindowTest, StartFollowsTheFileChosenInTheDialog)
 {
     const QString file = writeFirmware(sampleImage(2));
-    m_frm.editFilename->setText(file);
-    EXPECT_FALSE(m_frm.btnNext->isEnabled()) << "typed, not chosen";
+    fileEdit()->setText(file);
+    EXPECT_FALSE(startButton()->isEnabled()) << "typed, not chosen";
     chooseFile(file);
-    EXPECT_EQ(m_frm.editFilename->text(), file);
-    EXPECT_TRUE(m_frm.btnNext->isEnabled());
-    m_frm.editFilename->setText(file + ".edited");
-    EXPECT_TRUE(m_frm.btnNext->isEnabled()) << "the chosen file still exists";
+    EXPECT_EQ(fileEdit()->text(), file);
+    EXPECT_TRUE(startButton()->isEnabled());
+    fileEdit()->setText(file + ".edited");
+    EXPECT_TRUE(startButton()->isEnabled()) << "the chosen file still exists";
     QFile::remove(file);
-    m_frm.editFilename->setText(file);
-    EXPECT_FALSE(m_frm.btnNext->isEnabled());
+    fileEdit()->setText(file);
+    EXPECT_FALSE(startButton()->isEnabled());
 }
 
 TEST_F(LoaderWindowTest, AFullRunEndsWithItsMessageAndThePortClosed)
 {
     SimModule sim;
     ASSERT_TRUE(sim.started());
-    connectTo(sim.portName);
+    connectTo(sim.portName());
     const std::map<quint32, quint8> image = sampleImage(20);
     chooseFile(writeFirmware(image));
-    ASSERT_TRUE(m_frm.btnNext->isEnabled());
-    QTest::mouseClick(m_frm.btnNext, Qt::LeftButton);
+    ASSERT_TRUE(startButton()->isEnabled());
+    QTest::mouseClick(startButton(), Qt::LeftButton);
 
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_EQ(m_messages[0].first, Kind::Information);
     EXPECT_EQ(
         m_messages[0].second,
         "The I/O Firmware was updated correctly.\rPlease restart the VG7100 mainframe.\r\rOK");
-    EXPECT_FALSE(m_frm.cp.isOpen());
-    EXPECT_EQ(m_frm.btnOpen->text(), "Connect");
-    EXPECT_FALSE(m_frm.btnOpen->isEnabled());
-    for (QWidget *w : std::initializer_list<QWidget *> {
-             m_frm.grpPort, m_frm.grpFile, m_frm.grpStatus, m_frm.btnNext, m_frm.btnFileName})
+    EXPECT_FALSE(m_link.isOpen());
+    EXPECT_EQ(connectButton()->text(), "Connect");
+    EXPECT_FALSE(connectButton()->isEnabled());
+    for (QWidget *w : std::initializer_list<QWidget *> {portGroup(), fileGroup(), statusGroup(),
+                                                        startButton(), browseButton()})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_TRUE(m_frm.btnExit->isEnabled());
-    EXPECT_TRUE(m_frm.imgInfo->isHidden());
-    EXPECT_EQ(m_frm.pnlStatus->text(), "Done.");
-    EXPECT_EQ(m_frm.progressBar->value(), 0);
-    EXPECT_TRUE(Wait::until([this] { return !m_frm.tmrSpin.isActive(); }, 300));
+    EXPECT_TRUE(exitButton()->isEnabled());
+    EXPECT_TRUE(infoButton()->isHidden());
+    EXPECT_EQ(statusLabel()->text(), "Done.");
+    EXPECT_EQ(progressBar()->value(), 0);
+    EXPECT_TRUE(Wait::until([this] { return !spinTimer()->isActive(); }, 300));
     EXPECT_EQ(visibleFrame(), 1);
     EXPECT_EQ(sim.image(), image);
 }
 
 TEST_F(LoaderWindowTest, BannerDoubleClickOpensTheWebSite)
 {
-    QTest::mouseDClick(m_frm.imgLogo, Qt::LeftButton, {}, QPoint(300, 40));
-    QTest::mouseDClick(m_frm.imgSpin[0], Qt::RightButton, {}, QPoint(30, 40));
-    EXPECT_EQ(m_opened, QStringList({m_frm.webSite(), m_frm.webSite()}));
-    EXPECT_TRUE(m_frm.webSite().startsWith("http://"));
+    QTest::mouseDClick(logoLabel(), Qt::LeftButton, {}, QPoint(300, 40));
+    QTest::mouseDClick(spinFrame(1), Qt::RightButton, {}, QPoint(30, 40));
+    EXPECT_EQ(m_opened, QStringList({m_window.webSite(), m_window.webSite()}));
+    EXPECT_TRUE(m_window.webSite().startsWith("http://"));
 }
 
 TEST_F(LoaderWindowTest, TheUpdateLinkIsDisabledWhileACheckRuns)
@@ -332,16 +363,16 @@ TEST_F(LoaderWindowTest, TheUpdateLinkIsDisabledWhileACheckRuns)
                    {"EXEVerRelease", "0"},
                    {"EXEVerBuild", "0"},
                    {"EXEReleaseDate", "today"}};
-    m_frm.http.endpoint = {"127.0.0.1", QString::number(http.port()), "/", "http://127.0.0.1/dl",
-                           "TestPrefix0123456789AB"};
+    m_updates.setEndpoint({"127.0.0.1", QString::number(http.port()), "/", "http://127.0.0.1/dl",
+                           "TestPrefix0123456789AB"});
     QList<bool> enabled;
-    http.onRequest = [&] { enabled << m_frm.lblCheckUpdate->isEnabled(); };
-    QTest::mouseClick(m_frm.lblCheckUpdate, Qt::LeftButton);
+    http.onRequest = [&] { enabled << updateLink()->isEnabled(); };
+    QTest::mouseClick(updateLink(), Qt::LeftButton);
     EXPECT_EQ(enabled, QList<bool>(5, false));
-    EXPECT_TRUE(m_frm.lblCheckUpdate->isEnabled());
+    EXPECT_TRUE(updateLink()->isEnabled());
     ASSERT_EQ(http.userAgents.size(), 5);
     EXPECT_EQ(http.userAgents[0],
-              "Mozilla/3.0 (compatible; VG2218-FW-LOADER v." + m_frm.lblVer->text() + ")");
+              "Mozilla/3.0 (compatible; VG2218-FW-LOADER v." + versionLabel()->text() + ")");
     EXPECT_EQ(m_messages.size(), 1);
     EXPECT_EQ(m_opened, QStringList {"http://127.0.0.1/dl"});
 }

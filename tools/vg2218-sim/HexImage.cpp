@@ -34,7 +34,7 @@ bool decode(const std::string &line, std::vector<uint8_t> &out)
 
 } // namespace
 
-bool HexImage::apply(const std::string &line)
+bool HexImage::applyRecord(const std::string &line)
 {
     std::vector<uint8_t> rec;
     if (!decode(line, rec))
@@ -64,7 +64,7 @@ bool HexImage::apply(const std::string &line)
     return false;
 }
 
-bool HexImage::dump(const std::string &path) const
+bool HexImage::writeTo(const std::string &path) const
 {
     FILE *f = std::fopen(path.c_str(), "w");
     if (!f)

@@ -10,11 +10,11 @@ class HexImage
 public:
     // Checks one record (without its line end) and applies it. False for anything that is not
     // a well-formed record with a matching checksum.
-    bool apply(const std::string &line);
+    bool applyRecord(const std::string &line);
     void erase() { m_bytes.clear(); }
-    bool sawEnd() const { return m_endSeen; }
+    bool endRecordSeen() const { return m_endSeen; }
     // One line per contiguous run: eight hex digits of address, a space, the bytes in hex.
-    bool dump(const std::string &path) const;
+    bool writeTo(const std::string &path) const;
 
 private:
     std::map<uint32_t, uint8_t> m_bytes;

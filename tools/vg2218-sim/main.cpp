@@ -25,9 +25,9 @@ const std::string LineEnd = "\r\n";
 class Module
 {
 public:
-    explicit Module(SimOptions options) : m_o(std::move(options)) { }
+    explicit Module(SimOptions options) : m_options(std::move(options)) { }
 
-    bool open();
+    bool openTerminal();
     int run();
 
 private:
@@ -42,7 +42,7 @@ private:
     void log(const std::string &command);
     [[noreturn]] void closeLine();
 
-    SimOptions m_o;
+    SimOptions m_options;
     int m_master = -1;
     int m_slave = -1;
     std::string m_input;
@@ -54,7 +54,7 @@ private:
     Clock::time_point m_wireFree = Clock::now();
 };
 
-bool Module::open()
+bool Module::openTerminal()
 {
     m_master = posix_openpt(O_RDWR | O_NOCTTY);
     if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
@@ -85,8 +85,8 @@ int Module::run()
             break;
         received(buf, static_cast<size_t>(n));
     }
-    if (!m_o.imagePath.empty())
-        m_image.dump(m_o.imagePath);
+    if (!m_options.imagePath.empty())
+        m_image.writeTo(m_options.imagePath);
     return 0;
 }
 
@@ -105,7 +105,7 @@ bool Module::takeCommand(std::string &command)
     static const std::string arm = "@ATArmFlash\r";
     size_t end;
     if (m_input.compare(0, arm.size(), arm) == 0) {
-        end = arm.size() + m_o.armCode.size();
+        end = arm.size() + m_options.armCode.size();
         if (m_input.size() < end)
             return false;
     } else {
@@ -128,7 +128,7 @@ void Module::handle(const std::string &command)
 {
     log(command);
     if (command.rfind("@ATArmFlash\r", 0) == 0) {
-        m_armed = command.substr(12) == m_o.armCode;
+        m_armed = command.substr(12) == m_options.armCode;
         answer(armStep(), m_armed ? "OK" : "Not OK");
     } else if (command == "@AT+++\r") {
         answer("enter", "OK");
@@ -136,11 +136,11 @@ void Module::handle(const std::string &command)
         m_programming = false;
         answer("leave", "OK");
     } else if (command == "@ATSTAT\r") {
-        const auto it = m_o.faults.find("stat");
-        const auto r = m_o.statusRecord(it == m_o.faults.end() ? "" : it->second);
+        const auto it = m_options.faults.find("stat");
+        const auto r = m_options.statusRecord(it == m_options.faults.end() ? "" : it->second);
         answer("stat", std::string(r.begin(), r.end()));
     } else if (command == "@ATVER\r") {
-        answer("ver", m_o.version);
+        answer("ver", m_options.version);
     } else if (command == "@ATErase\r") {
         if (m_armed)
             m_image.erase();
@@ -159,28 +159,28 @@ void Module::handleLine(const std::string &line)
 {
     const std::string step = "line" + std::to_string(++m_lines);
     // An empty line carries nothing and is taken like any other.
-    const bool ok = m_programming && (line.empty() || m_image.apply(line));
-    if (ok && m_image.sawEnd() && !m_o.imagePath.empty())
-        m_image.dump(m_o.imagePath);
+    const bool ok = m_programming && (line.empty() || m_image.applyRecord(line));
+    if (ok && m_image.endRecordSeen() && !m_options.imagePath.empty())
+        m_image.writeTo(m_options.imagePath);
     answer(step, ok ? "OK" : "Not OK");
 }
 
 void Module::answer(const std::string &step, const std::string &text)
 {
-    const auto it = m_o.faults.find(step);
-    const std::string fault = it == m_o.faults.end() ? "" : it->second;
+    const auto it = m_options.faults.find(step);
+    const std::string fault = it == m_options.faults.end() ? "" : it->second;
     if (fault == "silent")
         return;
     if (fault == "close")
         closeLine();
     if (fault == "notok")
-        send("Not OK" + LineEnd, m_o.splitAll);
+        send("Not OK" + LineEnd, m_options.splitAll);
     else if (fault == "nak")
-        send("ERR 7" + LineEnd, m_o.splitAll);
+        send("ERR 7" + LineEnd, m_options.splitAll);
     else if (fault == "bare")
-        send(LineEnd, m_o.splitAll);
+        send(LineEnd, m_options.splitAll);
     else if (fault == "lfcr")
-        send(text + "\n\r", m_o.splitAll);
+        send(text + "\n\r", m_options.splitAll);
     else if (fault == "trailing") {
         // The line end arrives inside the chunk, so the loader keeps gathering until the
         // next line end, which ends on the trailing bytes.
@@ -188,7 +188,7 @@ void Module::answer(const std::string &step, const std::string &text)
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         send(LineEnd, false);
     } else
-        send(text + LineEnd, m_o.splitAll || fault == "split");
+        send(text + LineEnd, m_options.splitAll || fault == "split");
 }
 
 void Module::send(const std::string &bytes, bool split)
@@ -210,7 +210,7 @@ void Module::send(const std::string &bytes, bool split)
 // previous one has left the wire.
 void Module::pace(size_t bytes)
 {
-    if (!m_o.pace)
+    if (!m_options.pace)
         return;
     m_wireFree = std::max(m_wireFree, Clock::now()) + ByteTime * static_cast<long long>(bytes);
     std::this_thread::sleep_until(m_wireFree);
@@ -218,9 +218,9 @@ void Module::pace(size_t bytes)
 
 void Module::log(const std::string &command)
 {
-    if (m_o.logPath.empty())
+    if (m_options.logPath.empty())
         return;
-    static FILE *f = std::fopen(m_o.logPath.c_str(), "w");
+    static FILE *f = std::fopen(m_options.logPath.c_str(), "w");
     if (!f)
         return;
     for (unsigned char c : command) {
@@ -239,8 +239,8 @@ void Module::log(const std::string &command)
 
 void Module::closeLine()
 {
-    if (!m_o.imagePath.empty())
-        m_image.dump(m_o.imagePath);
+    if (!m_options.imagePath.empty())
+        m_image.writeTo(m_options.imagePath);
     close(m_slave);
     close(m_master);
     std::exit(0);
@@ -252,7 +252,7 @@ int main(int argc, char **argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     Module module(parseOptions(argc, argv));
-    if (!module.open()) {
+    if (!module.openTerminal()) {
         std::perror("vg2218-sim: pseudo-terminal");
         return 1;
     }
