@@ -19,7 +19,7 @@ namespace {
 
 constexpr int QueryRounds = 4;
 constexpr int PassesPerRound = 100;
-// Bursts of replies from a crowded segment must not overflow the socket's queue.
+// Bursts of m_entries from a crowded segment must not overflow the socket's queue.
 constexpr int ReceiveBufferBytes = 4 * 1024 * 1024;
 
 // Every up IPv4 interface that can broadcast: on Linux a limited broadcast leaves by one
@@ -48,7 +48,7 @@ QList<int> broadcastInterfaces()
 InstrumentLink::InstrumentLink(QObject *parent) : QObject(parent)
 {
     setupComponents(true);
-    perfFrequency = 1'000'000'000; // PerfCounter() counts nanoseconds
+    m_perfFrequency = 1'000'000'000; // PerfCounter() counts nanoseconds
 }
 
 InstrumentLink::~InstrumentLink()
@@ -66,8 +66,14 @@ void InstrumentLink::setupComponents(bool create)
     }
     if (!m_udpServer)
         bindDiscoverySocket();
-    if (!telnet)
+    if (!m_telnet)
         createTelnet();
+}
+
+void InstrumentLink::resetComponents()
+{
+    setupComponents(false);
+    setupComponents(true);
 }
 
 void InstrumentLink::bindDiscoverySocket()
@@ -75,7 +81,7 @@ void InstrumentLink::bindDiscoverySocket()
     delete m_udpServer;
     m_udpServer = new QUdpSocket(this);
     connect(m_udpServer, &QUdpSocket::readyRead, this, &InstrumentLink::readPendingDatagrams);
-    // Exclusive: a second program on the port would silently share the replies.
+    // Exclusive: a second program on the port would silently share the m_entries.
     if (!m_udpServer->bind(QHostAddress::AnyIPv4, Discovery::Port, QUdpSocket::DontShareAddress)) {
         m_socketError = tr("UDP port %1 cannot be used: %2")
                             .arg(Discovery::Port)
@@ -95,7 +101,7 @@ bool InstrumentLink::isBound() const
 
 bool InstrumentLink::search()
 {
-    replies.clear();
+    m_entries.clear();
     // Another program may have released the port since the last attempt.
     if (!isBound())
         bindDiscoverySocket();
@@ -103,7 +109,7 @@ bool InstrumentLink::search()
         return false;
 
     const quint16 id = static_cast<quint16>(QRandomGenerator::global()->bounded(0xFFFF));
-    searchId = Discovery::formatSearchId(id);
+    m_searchId = Discovery::formatSearchId(id);
     const QByteArray query = Discovery::buildQuery(id);
 
     bool anySent = false;
@@ -163,7 +169,7 @@ void InstrumentLink::udpRead(const QByteArray &datagram, int interfaceIndex)
         return;
     const auto type = static_cast<uint8_t>(datagram[0]);
     if (type == Discovery::ReplyType) {
-        if (searchId.isEmpty() || Discovery::echoedSearchId(datagram) != searchId)
+        if (m_searchId.isEmpty() || Discovery::echoedSearchId(datagram) != m_searchId)
             return; // a late answer to an earlier search
         InstrumentEntry entry;
         if (Discovery::decodeReply(datagram, entry) != Discovery::DecodeResult::Ok)
@@ -179,10 +185,10 @@ void InstrumentLink::udpRead(const QByteArray &datagram, int interfaceIndex)
 void InstrumentLink::matchAcknowledgement(const QByteArray &datagram, int selectedRow)
 {
     // Only a dialog that sent a request waits; a late or repeated answer finds nobody.
-    if (!m_configWaiting || selectedRow < 0 || selectedRow >= static_cast<int>(replies.size()))
+    if (!m_configWaiting || selectedRow < 0 || selectedRow >= static_cast<int>(m_entries.size()))
         return;
     int result = 0;
-    if (!Config::matchAck(datagram, configId, replies[static_cast<size_t>(selectedRow)].mac,
+    if (!Config::matchAck(datagram, m_configId, m_entries[static_cast<size_t>(selectedRow)].mac,
                           result))
         return;
     m_configWaiting = false;
@@ -191,8 +197,8 @@ void InstrumentLink::matchAcknowledgement(const QByteArray &datagram, int select
 
 quint16 InstrumentLink::newConfigId()
 {
-    configId = Config::drawId();
-    return configId;
+    m_configId = Config::drawId();
+    return m_configId;
 }
 
 bool InstrumentLink::sendConfiguration(int index, const QByteArray &request, QString *error)
@@ -202,7 +208,7 @@ bool InstrumentLink::sendConfiguration(int index, const QByteArray &request, QSt
             *error = why;
         return false;
     };
-    if (index < 0 || index >= static_cast<int>(replies.size()))
+    if (index < 0 || index >= static_cast<int>(m_entries.size()))
         return fail(tr("The instrument is no longer listed; refresh the instrument list."));
     if (!isBound())
         bindDiscoverySocket();
@@ -211,7 +217,7 @@ bool InstrumentLink::sendConfiguration(int index, const QByteArray &request, QSt
     // A limited broadcast leaves by one interface only: the one the instrument answered on,
     // not whichever the routing table prefers.
     QNetworkDatagram datagram(request, QHostAddress::Broadcast, Discovery::Port);
-    const int interfaceIndex = replies[static_cast<size_t>(index)].interfaceIndex;
+    const int interfaceIndex = m_entries[static_cast<size_t>(index)].interfaceIndex;
     if (interfaceIndex > 0)
         datagram.setInterfaceIndex(static_cast<uint>(interfaceIndex));
     if (m_udpServer->writeDatagram(datagram) != request.size())
@@ -220,16 +226,16 @@ bool InstrumentLink::sendConfiguration(int index, const QByteArray &request, QSt
     return true;
 }
 
-void InstrumentLink::clearReplies()
+void InstrumentLink::clearEntries()
 {
-    replies.clear();
+    m_entries.clear();
     emit tableChanged();
 }
 
 void InstrumentLink::storeReply(InstrumentEntry entry)
 {
     // Instruments answer each query of a search; one entry per instrument (by MAC).
-    for (InstrumentEntry &existing : replies) {
+    for (InstrumentEntry &existing : m_entries) {
         if (existing.mac == entry.mac) {
             entry.userName = existing.userName;
             entry.password = existing.password;
@@ -239,41 +245,41 @@ void InstrumentLink::storeReply(InstrumentEntry entry)
             return;
         }
     }
-    replies.push_back(std::move(entry));
+    m_entries.push_back(std::move(entry));
     emit tableChanged();
 }
 
-QString InstrumentLink::getIpAddress(int index) const
+QString InstrumentLink::ipAddress(int index) const
 {
-    const InstrumentEntry &r = replies.at(static_cast<size_t>(index));
+    const InstrumentEntry &r = m_entries.at(static_cast<size_t>(index));
     if (r.ip[0] == 0)
         return QString::fromLatin1(r.addressText);
     return Discovery::dottedQuad(r.ip);
 }
 
-QString InstrumentLink::getSubnetMask(int index) const
+QString InstrumentLink::subnetMask(int index) const
 {
-    return Discovery::dottedQuad(replies.at(static_cast<size_t>(index)).subnetMask);
+    return Discovery::dottedQuad(m_entries.at(static_cast<size_t>(index)).subnetMask);
 }
 
-QString InstrumentLink::getGateway(int index) const
+QString InstrumentLink::gateway(int index) const
 {
-    return Discovery::dottedQuad(replies.at(static_cast<size_t>(index)).gateway);
+    return Discovery::dottedQuad(m_entries.at(static_cast<size_t>(index)).gateway);
 }
 
-QString InstrumentLink::getMacAddress(int index) const
+QString InstrumentLink::macAddress(int index) const
 {
-    return Discovery::macText(replies.at(static_cast<size_t>(index)).mac);
+    return Discovery::macText(m_entries.at(static_cast<size_t>(index)).mac);
 }
 
-QString InstrumentLink::getName(int index) const
+QString InstrumentLink::name(int index) const
 {
-    return QString::fromLatin1(replies.at(static_cast<size_t>(index)).name);
+    return QString::fromLatin1(m_entries.at(static_cast<size_t>(index)).name);
 }
 
-int InstrumentLink::getTelnetPort(int index) const
+int InstrumentLink::telnetPort(int index) const
 {
-    return replies.at(static_cast<size_t>(index)).telnetPort;
+    return m_entries.at(static_cast<size_t>(index)).telnetPort;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,35 +294,35 @@ int64_t InstrumentLink::perfCounter()
 
 void InstrumentLink::stampTx()
 {
-    txStamp = perfCounter();
+    m_txStamp = perfCounter();
 }
 
 void InstrumentLink::createTelnet()
 {
-    keepAlive = new QTimer(this);
-    keepAlive->setInterval(1000);
-    connect(keepAlive, &QTimer::timeout, this, &InstrumentLink::keepAliveTimer);
-    keepAliveTag = 0;
+    m_keepAlive = new QTimer(this);
+    m_keepAlive->setInterval(1000);
+    connect(m_keepAlive, &QTimer::timeout, this, &InstrumentLink::keepAliveTick);
+    m_idleSeconds = 0;
 
-    telnet = new QTcpSocket(this);
-    connect(telnet, &QTcpSocket::connected, this, &InstrumentLink::telnetConnected);
-    connect(telnet, &QTcpSocket::disconnected, this, &InstrumentLink::telnetDisconnected);
-    connect(telnet, &QTcpSocket::readyRead, this, &InstrumentLink::telnetReadyRead);
+    m_telnet = new QTcpSocket(this);
+    connect(m_telnet, &QTcpSocket::connected, this, &InstrumentLink::telnetConnected);
+    connect(m_telnet, &QTcpSocket::disconnected, this, &InstrumentLink::telnetDisconnected);
+    connect(m_telnet, &QTcpSocket::readyRead, this, &InstrumentLink::telnetReadyRead);
 }
 
 void InstrumentLink::destroyTelnet()
 {
-    if (keepAlive) {
-        keepAlive->stop();
-        delete keepAlive;
-        keepAlive = nullptr;
+    if (m_keepAlive) {
+        m_keepAlive->stop();
+        delete m_keepAlive;
+        m_keepAlive = nullptr;
     }
-    if (telnet) {
+    if (m_telnet) {
         // Freed with the link: nothing is reported to the windows from here on.
-        telnet->disconnect(this);
-        telnet->abort();
-        telnet->deleteLater();
-        telnet = nullptr;
+        m_telnet->disconnect(this);
+        m_telnet->abort();
+        m_telnet->deleteLater();
+        m_telnet = nullptr;
     }
     m_codec.reset();
     m_sessionOpen = false;
@@ -324,9 +330,35 @@ void InstrumentLink::destroyTelnet()
 
 const InstrumentEntry *InstrumentLink::selectedEntry() const
 {
-    if (selected < 0 || selected >= static_cast<int>(replies.size()))
+    if (m_selected < 0 || m_selected >= static_cast<int>(m_entries.size()))
         return nullptr;
-    return &replies[static_cast<size_t>(selected)];
+    return &m_entries[static_cast<size_t>(m_selected)];
+}
+
+void InstrumentLink::setLogin(int row, const QByteArray &user, const QByteArray &password)
+{
+    if (!hasEntry(row))
+        return;
+    InstrumentEntry &entry = m_entries[static_cast<size_t>(row)];
+    entry.userName = user;
+    entry.password = password;
+}
+
+void InstrumentLink::setState(int row, uint8_t state)
+{
+    if (hasEntry(row))
+        m_entries[static_cast<size_t>(row)].state = state;
+}
+
+void InstrumentLink::setLowDelay(bool on)
+{
+    if (m_telnet)
+        m_telnet->setSocketOption(QAbstractSocket::LowDelayOption, on ? 1 : 0);
+}
+
+bool InstrumentLink::keepAliveRunning() const
+{
+    return m_keepAlive && m_keepAlive->isActive();
 }
 
 bool InstrumentLink::openTelnet(QString *error)
@@ -337,26 +369,26 @@ bool InstrumentLink::openTelnet(QString *error)
         return false;
     };
     if (!selectedEntry())
-        return fail(tr("No instrument is selected."));
-    if (!telnet)
+        return fail(tr("No instrument is m_selected."));
+    if (!m_telnet)
         createTelnet();
-    if (telnet->state() != QAbstractSocket::UnconnectedState)
-        telnet->abort();
+    if (m_telnet->state() != QAbstractSocket::UnconnectedState)
+        m_telnet->abort();
 
-    const QString host = getIpAddress(selected);
-    const int port = getTelnetPort(selected);
-    loginDone = false;
+    const QString host = ipAddress(m_selected);
+    const int port = telnetPort(m_selected);
+    m_loginDone = false;
     m_writeFailed = false;
     m_codec = std::make_unique<TelnetCodec>(
         TelnetCodec::Role::Client,
         TelnetCodec::Callbacks {[this](const QByteArray &text) { telnetDataAvailable(text); },
                                 [this](const QByteArray &bytes) {
-                                    if (!telnet || telnet->write(bytes) != bytes.size())
+                                    if (!m_telnet || m_telnet->write(bytes) != bytes.size())
                                         m_writeFailed = true;
                                 },
                                 {},
                                 {}});
-    QPointer<QTcpSocket> socket = telnet;
+    QPointer<QTcpSocket> socket = m_telnet;
     socket->connectToHost(host, static_cast<quint16>(port));
     Wait::until(
         [&] {
@@ -381,17 +413,17 @@ bool InstrumentLink::waitForLogin()
     // A refused login closes the connection; there is nothing left to wait for then.
     Wait::until(
         [this] {
-            return loginDone || !telnet || telnet->state() != QAbstractSocket::ConnectedState;
+            return m_loginDone || !m_telnet || m_telnet->state() != QAbstractSocket::ConnectedState;
         },
         1000);
-    return loginDone;
+    return m_loginDone;
 }
 
 void InstrumentLink::closeTelnet()
 {
-    if (!telnet || telnet->state() == QAbstractSocket::UnconnectedState)
+    if (!m_telnet || m_telnet->state() == QAbstractSocket::UnconnectedState)
         return;
-    QPointer<QTcpSocket> socket = telnet;
+    QPointer<QTcpSocket> socket = m_telnet;
     socket->disconnectFromHost();
     if (socket && socket->state() != QAbstractSocket::UnconnectedState
         && !socket->waitForDisconnected(1000) && socket)
@@ -400,16 +432,16 @@ void InstrumentLink::closeTelnet()
 
 bool InstrumentLink::isConnected()
 {
-    if (!telnet || telnet->state() != QAbstractSocket::ConnectedState)
+    if (!m_telnet || m_telnet->state() != QAbstractSocket::ConnectedState)
         return false;
     // The instrument may have closed the line without the event loop having seen it yet
     // (a refused login closes at once). Ask the socket itself, as a blocking client would.
     char probe;
-    const auto fd = telnet->socketDescriptor();
+    const auto fd = m_telnet->socketDescriptor();
     const ssize_t peeked
         = fd >= 0 ? ::recv(static_cast<int>(fd), &probe, 1, MSG_PEEK | MSG_DONTWAIT) : 1;
     if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-        telnet->abort(); // reports the end through TelnetDisconnected
+        m_telnet->abort(); // reports the end through TelnetDisconnected
         return false;
     }
     return true;
@@ -417,13 +449,13 @@ bool InstrumentLink::isConnected()
 
 bool InstrumentLink::writeRaw(const QByteArray &bytes)
 {
-    if (!telnet || !m_codec || telnet->state() != QAbstractSocket::ConnectedState)
+    if (!m_telnet || !m_codec || m_telnet->state() != QAbstractSocket::ConnectedState)
         return false;
     m_writeFailed = false;
     m_codec->send(bytes);
-    if (!m_writeFailed && telnet)
-        telnet->flush();
-    return !m_writeFailed && telnet && telnet->state() == QAbstractSocket::ConnectedState;
+    if (!m_writeFailed && m_telnet)
+        m_telnet->flush();
+    return !m_writeFailed && m_telnet && m_telnet->state() == QAbstractSocket::ConnectedState;
 }
 
 void InstrumentLink::writeLine(const QByteArray &text)
@@ -434,7 +466,7 @@ void InstrumentLink::writeLine(const QByteArray &text)
 bool InstrumentLink::transmit(const QByteArray &text, QByteArray &answer, bool wait)
 {
     answer.clear();
-    keepAliveTag = 0;
+    m_idleSeconds = 0;
     clearAnswer();
     if (!isConnected())
         return false;
@@ -442,8 +474,8 @@ bool InstrumentLink::transmit(const QByteArray &text, QByteArray &answer, bool w
     stampTx();
     if (!writeRaw(text)) {
         // A broken connection: the session ends here.
-        if (telnet && telnet->state() != QAbstractSocket::UnconnectedState)
-            telnet->abort();
+        if (m_telnet && m_telnet->state() != QAbstractSocket::UnconnectedState)
+            m_telnet->abort();
         telnetDisconnected();
         return false;
     }
@@ -457,8 +489,8 @@ bool InstrumentLink::transmit(const QByteArray &text, QByteArray &answer, bool w
 
 void InstrumentLink::clearAnswer()
 {
-    answer.clear();
-    answerComplete = false;
+    m_answer.clear();
+    m_answerComplete = false;
 }
 
 bool InstrumentLink::waitForAnswer()
@@ -466,51 +498,51 @@ bool InstrumentLink::waitForAnswer()
     // A dropped line cannot complete an answer any more, so the wait ends with it.
     Wait::until(
         [this] {
-            return answerComplete || !telnet || telnet->state() != QAbstractSocket::ConnectedState;
+            return m_answerComplete || !m_telnet || m_telnet->state() != QAbstractSocket::ConnectedState;
         },
         300);
-    return answerComplete;
+    return m_answerComplete;
 }
 
 void InstrumentLink::takeAnswer(QByteArray &answer)
 {
-    answer = this->answer;
+    answer = m_answer;
     clearAnswer();
 }
 
 double InstrumentLink::elapsedMs() const
 {
-    const int64_t ticks = rxStamp - txStamp;
-    if (ticks <= 0 || perfFrequency <= 0)
+    const int64_t ticks = m_rxStamp - m_txStamp;
+    if (ticks <= 0 || m_perfFrequency <= 0)
         return 0;
-    return static_cast<double>(ticks) / static_cast<double>(perfFrequency) * 1000.0;
+    return static_cast<double>(ticks) / static_cast<double>(m_perfFrequency) * 1000.0;
 }
 
-int InstrumentLink::moduleCommandMode(bool enter)
+ModuleModeResult InstrumentLink::moduleCommandMode(bool enter)
 {
     clearAnswer();
     // Sent directly: no "TX: " line, no time stamp, no keep-alive reset.
     if (!writeRaw(QByteArray(enter ? "@AT+++" : "@AT---") + "\r\n"))
-        return MODULE_MODE_ERROR;
+        return ModuleModeResult::Error;
     if (!waitForAnswer())
-        return MODULE_MODE_NO_ANSWER;
-    return TelnetText::classifyModuleAnswer(answer);
+        return ModuleModeResult::NoAnswer;
+    return TelnetText::classifyModuleAnswer(m_answer);
 }
 
 void InstrumentLink::telnetConnected()
 {
     // Nagle stays on, as the instruments have always been driven.
-    telnet->setSocketOption(QAbstractSocket::LowDelayOption, 0);
+    m_telnet->setSocketOption(QAbstractSocket::LowDelayOption, 0);
     m_sessionOpen = true;
-    keepAliveTag = 0;
-    keepAlive->start();
+    m_idleSeconds = 0;
+    m_keepAlive->start();
 }
 
 void InstrumentLink::telnetDisconnected()
 {
-    if (keepAlive)
-        keepAlive->stop();
-    keepAliveTag = 0;
+    if (m_keepAlive)
+        m_keepAlive->stop();
+    m_idleSeconds = 0;
     // However the line ended (the instrument, a failed write, the user), the windows are reset
     // once for it.
     if (!m_sessionOpen)
@@ -521,15 +553,15 @@ void InstrumentLink::telnetDisconnected()
 
 void InstrumentLink::telnetReadyRead()
 {
-    if (!telnet || !m_codec)
+    if (!m_telnet || !m_codec)
         return;
-    const QByteArray bytes = telnet->readAll();
+    const QByteArray bytes = m_telnet->readAll();
     m_codec->receive(bytes);
 }
 
 void InstrumentLink::telnetDataAvailable(const QByteArray &text)
 {
-    rxStamp = perfCounter();
+    m_rxStamp = perfCounter();
     const InstrumentEntry *entry = selectedEntry();
     if (TelnetText::isLoginPrompt(text)) {
         writeLine(entry ? entry->userName : QByteArray());
@@ -537,18 +569,18 @@ void InstrumentLink::telnetDataAvailable(const QByteArray &text)
     } else if (TelnetText::isPasswordPrompt(text)) {
         writeLine(entry ? entry->password : QByteArray());
         Wait::sleep(100);
-        loginDone = true;
-    } else if (TelnetText::appendChunk(answer, text)) {
-        answerComplete = true;
+        m_loginDone = true;
+    } else if (TelnetText::appendChunk(m_answer, text)) {
+        m_answerComplete = true;
     }
-    emit logLine("RX: " + answer + " - " + TelnetText::formatMs(elapsedMs()).toLatin1() + " mS.");
+    emit logLine("RX: " + m_answer + " - " + TelnetText::formatMs(elapsedMs()).toLatin1() + " mS.");
 }
 
-void InstrumentLink::keepAliveTimer()
+void InstrumentLink::keepAliveTick()
 {
-    ++keepAliveTag;
-    if (keepAliveTag > 60) {
-        keepAliveTag = 0;
+    ++m_idleSeconds;
+    if (m_idleSeconds > 60) {
+        m_idleSeconds = 0;
         QByteArray unused;
         transmit("\r", unused, false);
     }

@@ -120,13 +120,13 @@ bool appendChunk(QByteArray &answer, const QByteArray &chunk)
     return false;
 }
 
-int classifyModuleAnswer(const QByteArray &answer)
+ModuleModeResult classifyModuleAnswer(const QByteArray &answer)
 {
     if (answer.contains("Not OK"))
-        return MODULE_MODE_REFUSED;
+        return ModuleModeResult::Refused;
     if (answer.contains("OK"))
-        return MODULE_MODE_OK;
-    return MODULE_MODE_ERROR;
+        return ModuleModeResult::Ok;
+    return ModuleModeResult::Error;
 }
 
 QString formatMs(double ms)

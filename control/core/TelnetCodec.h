@@ -47,6 +47,14 @@ private:
 };
 
 // The text rules of an instrument session.
+// The module command-mode codes.
+enum class ModuleModeResult : int {
+    Ok = 512,
+    NoAnswer = 514,
+    Refused = 515,
+    Error = 0,
+};
+
 namespace TelnetText {
 
 // The instrument's prompts, recognised only at the very end of a chunk, in any letter case.
@@ -58,17 +66,10 @@ bool isPasswordPrompt(const QByteArray &chunk);
 bool appendChunk(QByteArray &answer, const QByteArray &chunk);
 
 // The answer to "@AT+++" / "@AT---": 515 refused ("Not OK"), 512 accepted ("OK"), else 0.
-int classifyModuleAnswer(const QByteArray &answer);
+ModuleModeResult classifyModuleAnswer(const QByteArray &answer);
 
 // Milliseconds in the shortest general form with up to 15 significant digits.
 QString formatMs(double ms);
 
 } // namespace TelnetText
 
-// The module command-mode codes.
-enum ModuleModeResult {
-    MODULE_MODE_OK = 512,
-    MODULE_MODE_NO_ANSWER = 514,
-    MODULE_MODE_REFUSED = 515,
-    MODULE_MODE_ERROR = 0,
-};

@@ -8,7 +8,7 @@
 #include <deque>
 #include <memory>
 
-class MainWindow;
+class InstrumentSession;
 class QLocalServer;
 class QLocalSocket;
 
@@ -19,7 +19,7 @@ class RemoteControlServer : public QObject
 {
     Q_OBJECT
 public:
-    explicit RemoteControlServer(MainWindow *owner);
+    explicit RemoteControlServer(InstrumentSession *session, QObject *parent = nullptr);
     ~RemoteControlServer() override;
     // Creates the socket; false with the reason when it cannot.
     bool start(QString *error);
@@ -52,12 +52,13 @@ private:
     void runQueue();
 
     int doConnect(const QByteArray &text);
-    int connectSelected(const Remote::ConnectFields &fields);
     int doDisconnect();
     int doCmd(const QByteArray &text, Session &session);
     Remote::Reply doAtom(const Session &session);
 
-    MainWindow *m_main;
+    InstrumentSession *m_session;
+    // The answer of the last query, for an ATOM of a client that has not queried itself.
+    QByteArray m_lastAnswer;
     QLocalServer *m_server = nullptr;
     // Shared, so that a command keeps its session even if the client goes away meanwhile.
     QHash<QLocalSocket *, std::shared_ptr<Session>> m_sessions;

@@ -1,12 +1,10 @@
 #include "RemoteControlServer.h"
 
 #include "InstrumentLink.h"
-#include "InstrumentListDialog.h"
-#include "MainWindow.h"
+#include "InstrumentSession.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -17,7 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-RemoteControlServer::RemoteControlServer(MainWindow *owner) : QObject(owner), m_main(owner) { }
+RemoteControlServer::RemoteControlServer(InstrumentSession *session, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+{
+}
 
 RemoteControlServer::~RemoteControlServer()
 {
@@ -187,97 +189,58 @@ Remote::Reply RemoteControlServer::execute(const QByteArray &text, Session &sess
 
 int RemoteControlServer::doConnect(const QByteArray &text)
 {
-    m_main->setEnabled(false);
-    if (m_main->pnlFile)
-        m_main->pnlFile->setText(QStringLiteral("Connecting... (Command line)"));
     const Remote::ConnectFields fields = Remote::cutConnect(text);
-    InstrumentLink *finder = m_main->netFinder;
-    finder->search();
-    int code = Remote::NoSuchInstrument;
-    const QString address = QString::fromLatin1(fields.address);
-    for (int i = 0; i < static_cast<int>(finder->replies.size()); ++i) {
-        if (finder->getIpAddress(i) == address) {
-            finder->selected = i;
-            code = connectSelected(fields);
-            break;
-        }
-    }
-    m_main->setEnabled(true);
-    return code;
-}
-
-int RemoteControlServer::connectSelected(const Remote::ConnectFields &fields)
-{
-    InstrumentLink *finder = m_main->netFinder;
-    if (finder->isConnected())
-        return Remote::AlreadyConnected;
-    try {
-        InstrumentEntry &entry = finder->replies[static_cast<size_t>(finder->selected)];
-        entry.userName = fields.user.left(Remote::MaxCredential);
-        entry.password = fields.password.left(Remote::MaxCredential);
-        finder->stampTx();
-        QString error; // the system's reason; it never holds the login
-        if (!finder->openTelnet(&error)) {
-            frmEthDevices->connectionChanged(false);
-            return Remote::ConnectError;
-        }
-        finder->waitForLogin();
-        finder->loginDone = true;
-        QByteArray unused;
-        finder->transmit("\r\r\r", unused, false);
-        QCoreApplication::processEvents();
-
-        const bool connected = finder->isConnected();
-        frmEthDevices->gui(connected);
-        if (!connected) {
-            frmEthDevices->connectionChanged(false);
-            return Remote::LoginFailed;
-        }
-        finder->replies[static_cast<size_t>(finder->selected)].state = 2; // busy
-        frmEthDevices->connectionChanged(true);
-        m_main->setWindowTitle(QStringLiteral("Zentrol (Beta Release) - Connected to ")
-                               + finder->getName(finder->selected));
-        finder->clearAnswer();
+    const ConnectOutcome outcome
+        = m_session->connectToAddress(QString::fromLatin1(fields.address),
+                                      fields.user.left(Remote::MaxCredential),
+                                      fields.password.left(Remote::MaxCredential));
+    switch (outcome) {
+    case ConnectOutcome::Connected:
         return Remote::Connected;
-    } catch (...) {
-        frmEthDevices->connectionChanged(false);
-        return Remote::ConnectError;
+    case ConnectOutcome::AlreadyConnected:
+        return Remote::AlreadyConnected;
+    case ConnectOutcome::NoInstrument:
+        return Remote::NoSuchInstrument;
+    case ConnectOutcome::LoginRefused:
+        return Remote::LoginFailed;
+    case ConnectOutcome::OpenFailed:
+    case ConnectOutcome::Lost:
+        break;
     }
+    return Remote::ConnectError;
 }
 
 int RemoteControlServer::doDisconnect()
 {
-    InstrumentLink *finder = m_main->netFinder;
-    if (!finder->isConnected())
+    if (!m_session->link()->isConnected())
         return Remote::NotConnected;
-    finder->closeTelnet();
-    frmEthDevices->connectionChanged(false);
+    m_session->disconnectByScript();
     return Remote::Closed;
 }
 
 int RemoteControlServer::doCmd(const QByteArray &text, Session &session)
 {
-    InstrumentLink *finder = m_main->netFinder;
-    if (!finder->isConnected())
+    InstrumentLink *link = m_session->link();
+    if (!link->isConnected())
         return Remote::Closed;
-    m_main->cmdLineAnswer.clear();
+    m_lastAnswer.clear();
     session.answer.clear();
     session.queried = true;
     const QByteArray command = text.mid(4);
     const bool query = command.contains('?');
     QByteArray answer;
     // Whether the exchange worked is not looked at: a query without an answer keeps "".
-    finder->transmit(command + "\n", answer, query);
+    link->transmit(command + "\n", answer, query);
     if (!query)
         return Remote::CommandSent;
-    m_main->cmdLineAnswer = answer;
+    m_lastAnswer = answer;
     session.answer = answer;
     return Remote::QuerySent;
 }
 
 Remote::Reply RemoteControlServer::doAtom(const Session &session)
 {
-    const QByteArray &answer = session.queried ? session.answer : m_main->cmdLineAnswer;
+    const QByteArray &answer = session.queried ? session.answer : m_lastAnswer;
     if (answer.isEmpty())
         return {0, {}};
     m_lastAtom = Remote::nextAtom(m_lastAtom);
