@@ -1,4 +1,4 @@
-// Programs a HEX file into vg2218-sim with InstallFirmware and with a bare blocking client that
+// Programs a HEX file into vg2218-sim with installFirmware() and with a bare blocking client that
 // writes each command and reads its answer, and prints both times and their ratio. Then programs
 // with the simulator pacing at 115200 baud and compares with the time the bytes need on the wire.
 #include "BootProtocol.h"
