@@ -1,16 +1,18 @@
 #include "MainWindow.h"
 #include "MessageBoxWidgets.h"
-#include "Program.h"
+#include "ZentrolApp.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     MessageBox::installDialogs();
-    createProgram();
-    frmMain->show();
-    const int rc = app.exec();
-    destroyProgram();
+    int rc = 0;
+    {
+        ZentrolApp zentrol;
+        zentrol.mainWindow()->show();
+        rc = application.exec();
+    }
     return rc;
 }

@@ -77,8 +77,8 @@ int main(int argc, char *argv[])
     const int64_t start = nowNs();
     QObject::connect(&finder, &InstrumentLink::tableChanged, [&] {
         ++accepted;
-        if (finder.replies.size() > listed) {
-            listed = finder.replies.size();
+        if (finder.entries().size() > listed) {
+            listed = finder.entries().size();
             lastEntry = nowNs();
             if (listed == 1)
                 firstEntry = lastEntry;
@@ -96,13 +96,13 @@ int main(int argc, char *argv[])
 
     // Each instrument exactly once: distinct MAC addresses, as many as there are instruments.
     std::set<QByteArray> macs;
-    for (int i = 0; i < int(finder.replies.size()); ++i)
-        macs.insert(finder.getMacAddress(i).toLatin1());
+    for (int i = 0; i < int(finder.entries().size()); ++i)
+        macs.insert(finder.macAddress(i).toLatin1());
     const long long lost = sent >= 0 ? sent - accepted : -1;
     const double spanMs = double(lastEntry - firstEntry) / 1e6;
 
     std::printf("discovery: instruments simulated: %d\n", count);
-    std::printf("discovery: instruments listed: %zu\n", finder.replies.size());
+    std::printf("discovery: instruments listed: %zu\n", finder.entries().size());
     std::printf("discovery: distinct instruments listed: %zu\n", macs.size());
     std::printf("discovery: reply datagrams sent by the simulator: %lld\n", sent);
     std::printf("discovery: reply datagrams accepted by the finder: %lld\n", accepted);
@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
     std::printf("discovery: whole search: %.1f ms\n", double(end - start) / 1e6);
     std::printf("discovery: peak memory (VmHWM): %ld kB\n", statusKb("VmHWM"));
 
-    const bool correct = searched && sent > 0 && lost == 0 && finder.replies.size() == size_t(count)
+    const bool correct = searched && sent > 0 && lost == 0 && finder.entries().size() == size_t(count)
         && macs.size() == size_t(count);
     if (!correct)
         std::fprintf(stderr,

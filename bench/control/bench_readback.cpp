@@ -12,6 +12,7 @@
 // program's own cost.
 //
 // Runs inside the lab: bash scripts/lab-run.sh build/bench/control/bench_readback [runs]
+#include "FindWidget.h"
 #include "BenchKit.h"
 #include "DebugLogWindow.h"
 #include "InstrumentInfo.h"
@@ -19,7 +20,7 @@
 #include "InstrumentListDialog.h"
 #include "LabSim.h"
 #include "MainWindow.h"
-#include "Program.h"
+#include "ProgramUnderTest.h"
 #include "Wait.h"
 
 #include <QApplication>
@@ -102,13 +103,13 @@ QString instrument()
 // but it tells how much of the time is Nagle's algorithm rather than the program.
 bool zentrolRun(Times &t, QString &why, bool noDelay)
 {
-    InstrumentLink &nf = *frmMain->netFinder;
-    nf.replies = {LabSim::entry(QString::fromLatin1(kAddress), kUser, kPassword)};
-    nf.selected = 0;
+    InstrumentLink &nf = *program()->link();
+    nf.loadEntries({LabSim::entry(QString::fromLatin1(kAddress), kUser, kPassword)});
+    nf.select(0);
     {
         // As on a fresh start, so that the slider sends the contrast it reads back.
-        const QSignalBlocker quiet(frmMain->trackLCD);
-        frmMain->trackLCD->setValue(0);
+        const QSignalBlocker quiet(child<QSlider>(program()->mainWindow(), "contrastSlider"));
+        child<QSlider>(program()->mainWindow(), "contrastSlider")->setValue(0);
     }
 
     bool inLogin = false;
@@ -116,15 +117,15 @@ bool zentrolRun(Times &t, QString &why, bool noDelay)
     t.loginPauses = 0;
     // Ours first, the debug window's after it (as the program connects it), so that the pause
     // measured does not include the debug window's work on the line.
-    QObject::disconnect(&nf, &InstrumentLink::logLine, frmDebug, nullptr);
+    QObject::disconnect(&nf, &InstrumentLink::logLine, program()->debugLog(), nullptr);
     const auto probe = QObject::connect(&nf, &InstrumentLink::logLine, [&](const QByteArray &line) {
         if (inLogin && line.startsWith("RX: ")) {
-            pausesNs += InstrumentLink::perfCounter() - nf.rxStamp;
+            pausesNs += InstrumentLink::perfCounter() - nf.lastReceiveStamp();
             ++t.loginPauses;
         }
     });
-    QObject::connect(&nf, &InstrumentLink::logLine, frmDebug,
-                     [](const QByteArray &line) { frmDebug->addLogLine(line); });
+    QObject::connect(&nf, &InstrumentLink::logLine, program()->debugLog(),
+                     [](const QByteArray &line) { program()->debugLog()->addLogLine(line); });
 
     std::vector<int64_t> steps;
     steps.reserve(17);
@@ -133,17 +134,20 @@ bool zentrolRun(Times &t, QString &why, bool noDelay)
     nf.stampTx();
     bool ok = nf.openTelnet(&why);
     if (ok && noDelay)
-        nf.telnet->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        nf.setLowDelay(true);
     ok = ok && nf.waitForLogin();
     inLogin = false;
     int64_t r0 = 0, t1 = 0;
     if (ok) {
-        nf.loginDone = true;
+        nf.markLoginDone();
         QByteArray unused;
         nf.transmit(kConnectLineEnds, unused, false);
         QCoreApplication::processEvents();
         r0 = BenchKit::nowNs();
-        readBackStages(nf, *frmMain, [&] { steps.push_back(BenchKit::nowNs()); });
+        const auto stepProbe = QObject::connect(program()->session(), &InstrumentSession::readBackStep,
+                                                [&] { steps.push_back(BenchKit::nowNs()); });
+        program()->session()->readBack();
+        QObject::disconnect(stepProbe);
         t1 = BenchKit::nowNs();
     } else if (why.isEmpty()) {
         why = QStringLiteral("the login was not answered");
@@ -168,9 +172,9 @@ bool zentrolRun(Times &t, QString &why, bool noDelay)
     t.readBackUs = double(t1 - r0 - stage2) / 1000.0;
 
     // What the windows took from the answers.
-    if (frmMain->trackLCD->value() != 12 || frmMain->cboPreset->count() != 6
-        || frmMain->instrumentInfo.serialNumber != "4711"
-        || frmMain->instrumentInfo.moduleBootloaderVersion != "1.05") {
+    if (child<QSlider>(program()->mainWindow(), "contrastSlider")->value() != 12 || child<QComboBox>(program()->mainWindow(), "presetCombo")->count() != 6
+        || program()->session()->instrumentInfo().serialNumber != "4711"
+        || program()->session()->instrumentInfo().moduleBootloaderVersion != "1.05") {
         why = QStringLiteral("the windows did not take the instrument's state");
         return false;
     }
@@ -269,7 +273,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     createProgram();
-    frmMain->show();
+    program()->mainWindow()->show();
 
     std::vector<double> zTotal, zReadBack, stage2, pauses, bTotal, bReadBack, nTotal, nReadBack,
         znTotal, znReadBack;

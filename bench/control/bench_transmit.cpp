@@ -52,8 +52,8 @@ int main(int argc, char *argv[])
 
     // The program's side, logged in as the connect path does it.
     InstrumentLink finder;
-    finder.replies = {LabSim::entry(QString::fromLatin1(kAddress), kUser, kPassword)};
-    finder.selected = 0;
+    finder.loadEntries({LabSim::entry(QString::fromLatin1(kAddress), kUser, kPassword)});
+    finder.select(0);
     finder.stampTx();
     QString error;
     if (!finder.openTelnet(&error) || !finder.waitForLogin()) {

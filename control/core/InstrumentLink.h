@@ -43,6 +43,12 @@ public:
     const std::vector<InstrumentEntry> &entries() const { return m_entries; }
     int entryCount() const { return static_cast<int>(m_entries.size()); }
     bool hasEntry(int row) const { return row >= 0 && row < entryCount(); }
+    // Puts entries into the table as a search would have found them.
+    void loadEntries(std::vector<InstrumentEntry> entries)
+    {
+        m_entries = std::move(entries);
+        emit tableChanged();
+    }
     // The id the last search sent; a reply must echo it.
     QString searchId() const { return m_searchId; }
     // Replies are accepted for this id from now on, as if a search had sent it.

@@ -53,6 +53,9 @@ public:
     void disconnectByScript();
     // Back to the disconnected program, whatever the line's state.
     void endSession();
+    // Reads the logged-in instrument's state back: identity, contrast, genlock, presets and
+    // the module's status, in a fixed sequence of ReadBackSteps steps.
+    void readBack();
 
     // The read-back's fixed number of steps.
     static constexpr int ReadBackSteps = 17;
@@ -88,7 +91,6 @@ signals:
 
 private:
     ConnectOutcome openAndLogin(ConnectOrigin origin);
-    void readBack();
     bool ask(const QByteArray &command, QByteArray &answer);
     void askContrast();
 

@@ -34,6 +34,8 @@ public:
         bool queried = false;
         Remote::RequestReader reader;
     };
+    // The answer of the last query, kept for ATOM.
+    QByteArray lastAnswer() const { return m_lastAnswer; }
     // Carries out one command text and returns the reply.
     Remote::Reply execute(const QByteArray &text, Session &session);
 

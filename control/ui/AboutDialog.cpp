@@ -1,7 +1,6 @@
 #include "AboutDialog.h"
 
-#include "MainWindow.h"
-#include "Program.h"
+#include "Fonts.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -12,8 +11,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
-
-AboutDialog *frmAbout = nullptr;
 
 namespace {
 constexpr int ClientWidth = 451;
@@ -77,22 +74,23 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     buildControls();
     buildSeparators();
 
-    timer1 = new QTimer(this);
-    timer1->setInterval(TimerIntervalMs);
-    connect(timer1, &QTimer::timeout, this, &AboutDialog::timer1Timer);
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(TimerIntervalMs);
+    connect(m_refreshTimer, &QTimer::timeout, this, &AboutDialog::refreshHostFigures);
     m_speedMeter = new CpuSpeedMeter(this);
     connect(m_speedMeter, &CpuSpeedMeter::measured, this,
-            [this](double mhz) { lblSpeed->setText(speedText(mhz)); });
+            [this](double mhz) { m_speedLabel->setText(speedText(mhz)); });
 
     // FormCreate
-    timer1Timer();
-    lblWeb->setText(QString::fromLatin1(WebAddress));
-    lblOS->setText(QStringLiteral("Operating System: ") + HostInfo::operatingSystemName());
-    lblName->setText(QStringLiteral("The Computer Name is: ") + HostInfo::computerName());
-    lblCurrentUser->setText(QStringLiteral("Current User is: ") + HostInfo::currentUser());
-    lblNetwork->setText(HostInfo::networkAttached()
+    refreshHostFigures();
+    m_webLabel->setText(QString::fromLatin1(WebAddress));
+    m_osLabel->setText(QStringLiteral("Operating System: ") + HostInfo::operatingSystemName());
+    m_computerNameLabel->setText(QStringLiteral("The Computer Name is: ") + HostInfo::computerName());
+    m_userLabel->setText(QStringLiteral("Current User is: ") + HostInfo::currentUser());
+    m_networkLabel->setText(HostInfo::networkAttached()
                             ? QStringLiteral("The computer is attached to a network!")
                             : QStringLiteral("The computer is not attached to a network!"));
+    nameWidgets();
 }
 
 QLabel *AboutDialog::label(int x, int y, int w, int pointSize, bool bold)
@@ -107,56 +105,56 @@ QLabel *AboutDialog::label(int x, int y, int w, int pointSize, bool bold)
 
 void AboutDialog::buildControls()
 {
-    imgLogo = new QLabel(this);
-    imgLogo->setGeometry(8, 8, 150, 100);
-    imgLogo->setPixmap(makerLogo());
-    lblWeb = label(8, 114, 150, 8, true);
-    lblWeb->setAlignment(Qt::AlignHCenter);
-    QFont webFont = lblWeb->font();
+    m_logoLabel = new QLabel(this);
+    m_logoLabel->setGeometry(8, 8, 150, 100);
+    m_logoLabel->setPixmap(makerLogo());
+    m_webLabel = label(8, 114, 150, 8, true);
+    m_webLabel->setAlignment(Qt::AlignHCenter);
+    QFont webFont = m_webLabel->font();
     webFont.setUnderline(true);
-    lblWeb->setFont(webFont);
-    lblWeb->setStyleSheet(QStringLiteral("color: blue"));
-    lblWeb->setCursor(Qt::PointingHandCursor);
-    lblWeb->installEventFilter(this);
+    m_webLabel->setFont(webFont);
+    m_webLabel->setStyleSheet(QStringLiteral("color: blue"));
+    m_webLabel->setCursor(Qt::PointingHandCursor);
+    m_webLabel->installEventFilter(this);
 
     // The upper block, right of the logo; the contact lines are the maker's.
-    lblAbout = label(168, 6, 275, 10, true);
-    lblVer = label(168, 23, 275, 10);
-    lblBuild = label(168, 40, 275, 7);
-    lblCompany = label(168, 55, 275, 10, true);
-    lblCompany->setText(QStringLiteral("Orvenne"));
-    lblAdr1 = label(168, 72, 275, 10);
-    lblAdr1->setText(QStringLiteral("Industriestrasse 12"));
-    lblAdr2 = label(168, 88, 275, 10);
-    lblAdr2->setText(QStringLiteral("8600 Duebendorf, Switzerland"));
-    lblPhone = label(168, 104, 275, 10);
-    lblPhone->setText(QStringLiteral("Phone: +41 44 000 00 00"));
-    lblFax = label(168, 120, 275, 10);
-    lblFax->setText(QStringLiteral("Fax: +41 44 000 00 01"));
+    m_aboutLabel = label(168, 6, 275, 10, true);
+    m_versionLabel = label(168, 23, 275, 10);
+    m_buildLabel = label(168, 40, 275, 7);
+    m_companyLabel = label(168, 55, 275, 10, true);
+    m_companyLabel->setText(QStringLiteral("Orvenne"));
+    m_address1Label = label(168, 72, 275, 10);
+    m_address1Label->setText(QStringLiteral("Industriestrasse 12"));
+    m_address2Label = label(168, 88, 275, 10);
+    m_address2Label->setText(QStringLiteral("8600 Duebendorf, Switzerland"));
+    m_phoneLabel = label(168, 104, 275, 10);
+    m_phoneLabel->setText(QStringLiteral("Phone: +41 44 000 00 00"));
+    m_faxLabel = label(168, 120, 275, 10);
+    m_faxLabel->setText(QStringLiteral("Fax: +41 44 000 00 01"));
 
     // The host: the system's name is long, so it has a row of its own above the two columns.
-    lblOS = label(8, 144, 435, 8);
-    lblUptime = label(8, 160, 215, 8);
-    lblSpeed = label(8, 176, 215, 8);
-    lblTotalMem = label(8, 192, 215, 8);
-    lblAvailMem = label(8, 208, 215, 8);
-    lblName = label(228, 160, 215, 8);
-    lblCurrentUser = label(228, 176, 215, 8);
-    lblNetwork = label(228, 192, 215, 8);
-    lblIP = label(228, 208, 215, 8);
+    m_osLabel = label(8, 144, 435, 8);
+    m_uptimeLabel = label(8, 160, 215, 8);
+    m_speedLabel = label(8, 176, 215, 8);
+    m_totalMemoryLabel = label(8, 192, 215, 8);
+    m_availableMemoryLabel = label(8, 208, 215, 8);
+    m_computerNameLabel = label(228, 160, 215, 8);
+    m_userLabel = label(228, 176, 215, 8);
+    m_networkLabel = label(228, 192, 215, 8);
+    m_ipLabel = label(228, 208, 215, 8);
 
-    lblMFType = label(8, 234, 145, 8);
-    lblMFSWVer = label(156, 234, 145, 8);
-    lblMFSerial = label(304, 234, 139, 8);
-    lblSNTPBLVer = label(8, 260, 145, 8);
-    lblSNTPSWVer = label(156, 260, 145, 8);
-    lblSNTPEnabled = label(304, 260, 139, 8);
+    m_instrumentTypeLabel = label(8, 234, 145, 8);
+    m_instrumentVersionLabel = label(156, 234, 145, 8);
+    m_instrumentSerialLabel = label(304, 234, 139, 8);
+    m_moduleBootloaderLabel = label(8, 260, 145, 8);
+    m_moduleSoftwareLabel = label(156, 260, 145, 8);
+    m_sntpLabel = label(304, 260, 139, 8);
 
-    button1 = new QPushButton(QStringLiteral("OK"), this);
-    button1->setGeometry(368, 302, 75, 25);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setGeometry(368, 302, 75, 25);
     // Enter presses it as the default button; Escape rejects the dialog, which also closes.
-    button1->setDefault(true);
-    connect(button1, &QPushButton::clicked, this, &AboutDialog::button1Click);
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, &AboutDialog::accept);
 }
 
 void AboutDialog::buildSeparators()
@@ -194,77 +192,99 @@ QString AboutDialog::speedText(double megahertz)
 
 void AboutDialog::showMemory(const HostInfo::MemoryFigures &memory)
 {
-    lblTotalMem->setText(
+    m_totalMemoryLabel->setText(
         QStringLiteral("Total memory: %1 MB").arg(HostInfo::megabytes(memory.totalBytes)));
     const std::uint64_t available = HostInfo::megabytes(memory.availableBytes);
-    lblAvailMem->setVisible(available != 0);
+    m_availableMemoryLabel->setVisible(available != 0);
     if (available != 0)
-        lblAvailMem->setText(QStringLiteral("Available memory: %1 MB").arg(available));
+        m_availableMemoryLabel->setText(QStringLiteral("Available memory: %1 MB").arg(available));
 }
 
 void AboutDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    formShow();
+    showFigures();
 }
 
 void AboutDialog::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    formHide();
+    m_refreshTimer->stop();
 }
 
-void AboutDialog::formShow()
+void AboutDialog::showFigures()
 {
     const FileVersion version = appFileVersion();
-    lblAbout->setText(QStringLiteral("Zentrol (Beta Release)."));
-    lblVer->setText(versionText(version));
-    lblBuild->setText(buildText(version));
-    const InstrumentInfo &info = frmMain->instrumentInfo;
-    lblMFType->setText(QStringLiteral("Instrument Type: ") + latin1(info.instrumentType));
-    lblMFSWVer->setText(QStringLiteral("Software Version: ") + latin1(info.softwareVersion));
-    lblMFSerial->setText(QStringLiteral("Serial Number: ") + latin1(info.serialNumber));
-    lblSNTPBLVer->setText(QStringLiteral("VG2218 Bootloader v.: ")
+    m_aboutLabel->setText(QStringLiteral("Zentrol (Beta Release)."));
+    m_versionLabel->setText(versionText(version));
+    m_buildLabel->setText(buildText(version));
+    const InstrumentInfo &info = m_instrument;
+    m_instrumentTypeLabel->setText(QStringLiteral("Instrument Type: ") + latin1(info.instrumentType));
+    m_instrumentVersionLabel->setText(QStringLiteral("Software Version: ") + latin1(info.softwareVersion));
+    m_instrumentSerialLabel->setText(QStringLiteral("Serial Number: ") + latin1(info.serialNumber));
+    m_moduleBootloaderLabel->setText(QStringLiteral("VG2218 Bootloader v.: ")
                           + latin1(info.moduleBootloaderVersion));
-    lblSNTPSWVer->setText(QStringLiteral("VG2218 Software v.: ")
+    m_moduleSoftwareLabel->setText(QStringLiteral("VG2218 Software v.: ")
                           + latin1(info.moduleSoftwareVersion));
-    lblSNTPEnabled->setText(sntpText(info.sntpEnabled));
-    timer1->start();
+    m_sntpLabel->setText(sntpText(info.sntpEnabled));
+    m_refreshTimer->start();
 }
 
-void AboutDialog::formHide()
-{
-    timer1->stop();
-}
-
-void AboutDialog::timer1Timer()
+void AboutDialog::refreshHostFigures()
 {
     // The measurement takes half a second on a thread of its own; its result updates the
     // speed label when it arrives, so the label always holds the last measured figure.
     m_speedMeter->start();
-    lblUptime->setText(HostInfo::uptimeText(HostInfo::msSinceBoot()));
+    m_uptimeLabel->setText(HostInfo::uptimeText(HostInfo::msSinceBoot()));
     showMemory(HostInfo::memory());
-    lblIP->setText(QStringLiteral("IP Address: ") + HostInfo::currentIPv4());
+    m_ipLabel->setText(QStringLiteral("IP Address: ") + HostInfo::currentIPv4());
 }
 
-void AboutDialog::button1Click()
-{
-    accept();
-}
-
-void AboutDialog::lblWebClick()
+void AboutDialog::openWebSite()
 {
     // The visited look stays for the rest of the run.
-    lblWeb->setStyleSheet(QStringLiteral("color: %1").arg(VisitedColour.name()));
+    m_webLabel->setStyleSheet(QStringLiteral("color: %1").arg(VisitedColour.name()));
     QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + QLatin1String(WebAddress)));
 }
 
 bool AboutDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lblWeb && event->type() == QEvent::MouseButtonRelease
+    if (watched == m_webLabel && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        lblWebClick();
+        openWebSite();
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void AboutDialog::nameWidgets()
+{
+    // Named for what they are, so that tests and accessibility tools find them.
+    m_logoLabel->setObjectName(QStringLiteral("logoLabel"));
+    m_webLabel->setObjectName(QStringLiteral("webLabel"));
+    m_aboutLabel->setObjectName(QStringLiteral("aboutLabel"));
+    m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    m_buildLabel->setObjectName(QStringLiteral("buildLabel"));
+    m_companyLabel->setObjectName(QStringLiteral("companyLabel"));
+    m_address1Label->setObjectName(QStringLiteral("address1Label"));
+    m_address2Label->setObjectName(QStringLiteral("address2Label"));
+    m_phoneLabel->setObjectName(QStringLiteral("phoneLabel"));
+    m_faxLabel->setObjectName(QStringLiteral("faxLabel"));
+    m_osLabel->setObjectName(QStringLiteral("osLabel"));
+    m_uptimeLabel->setObjectName(QStringLiteral("uptimeLabel"));
+    m_speedLabel->setObjectName(QStringLiteral("speedLabel"));
+    m_totalMemoryLabel->setObjectName(QStringLiteral("totalMemoryLabel"));
+    m_availableMemoryLabel->setObjectName(QStringLiteral("availableMemoryLabel"));
+    m_computerNameLabel->setObjectName(QStringLiteral("computerNameLabel"));
+    m_userLabel->setObjectName(QStringLiteral("userLabel"));
+    m_networkLabel->setObjectName(QStringLiteral("networkLabel"));
+    m_ipLabel->setObjectName(QStringLiteral("ipLabel"));
+    m_instrumentTypeLabel->setObjectName(QStringLiteral("instrumentTypeLabel"));
+    m_instrumentVersionLabel->setObjectName(QStringLiteral("instrumentVersionLabel"));
+    m_instrumentSerialLabel->setObjectName(QStringLiteral("instrumentSerialLabel"));
+    m_moduleBootloaderLabel->setObjectName(QStringLiteral("moduleBootloaderLabel"));
+    m_moduleSoftwareLabel->setObjectName(QStringLiteral("moduleSoftwareLabel"));
+    m_sntpLabel->setObjectName(QStringLiteral("sntpLabel"));
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
 }

@@ -2,6 +2,7 @@
 
 #include "FileVersion.h"
 #include "HostInfo.h"
+#include "InstrumentInfo.h"
 
 #include <QDialog>
 
@@ -19,39 +20,12 @@ class AboutDialog : public QDialog
 public:
     explicit AboutDialog(QWidget *parent = nullptr);
 
-    QLabel *imgLogo = nullptr;
-    QLabel *lblWeb = nullptr;
-    QLabel *lblAbout = nullptr;
-    QLabel *lblVer = nullptr;
-    QLabel *lblBuild = nullptr;
-    QLabel *lblCompany = nullptr;
-    QLabel *lblAdr1 = nullptr;
-    QLabel *lblAdr2 = nullptr;
-    QLabel *lblPhone = nullptr;
-    QLabel *lblFax = nullptr;
-    QLabel *lblOS = nullptr;
-    QLabel *lblUptime = nullptr;
-    QLabel *lblSpeed = nullptr;
-    QLabel *lblTotalMem = nullptr;
-    QLabel *lblAvailMem = nullptr;
-    QLabel *lblName = nullptr;
-    QLabel *lblCurrentUser = nullptr;
-    QLabel *lblNetwork = nullptr;
-    QLabel *lblIP = nullptr;
-    QLabel *lblMFType = nullptr;
-    QLabel *lblMFSWVer = nullptr;
-    QLabel *lblMFSerial = nullptr;
-    QLabel *lblSNTPBLVer = nullptr;
-    QLabel *lblSNTPSWVer = nullptr;
-    QLabel *lblSNTPEnabled = nullptr;
-    QPushButton *button1 = nullptr;
-    QTimer *timer1 = nullptr;
 
-    void formShow();
-    void formHide();
-    void timer1Timer();
-    void button1Click();
-    void lblWebClick();
+    // The instrument last read back, shown from the next time the window opens.
+    void setInstrumentInfo(const InstrumentInfo &info) { m_instrument = info; }
+    // The host figures that change: uptime, memory, address, and a new speed measurement.
+    void refreshHostFigures();
+    void openWebSite();
 
     // The figures as the labels show them.
     static QString versionText(const FileVersion &version);
@@ -68,11 +42,39 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QLabel *m_logoLabel = nullptr;
+    QLabel *m_webLabel = nullptr;
+    QLabel *m_aboutLabel = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_buildLabel = nullptr;
+    QLabel *m_companyLabel = nullptr;
+    QLabel *m_address1Label = nullptr;
+    QLabel *m_address2Label = nullptr;
+    QLabel *m_phoneLabel = nullptr;
+    QLabel *m_faxLabel = nullptr;
+    QLabel *m_osLabel = nullptr;
+    QLabel *m_uptimeLabel = nullptr;
+    QLabel *m_speedLabel = nullptr;
+    QLabel *m_totalMemoryLabel = nullptr;
+    QLabel *m_availableMemoryLabel = nullptr;
+    QLabel *m_computerNameLabel = nullptr;
+    QLabel *m_userLabel = nullptr;
+    QLabel *m_networkLabel = nullptr;
+    QLabel *m_ipLabel = nullptr;
+    QLabel *m_instrumentTypeLabel = nullptr;
+    QLabel *m_instrumentVersionLabel = nullptr;
+    QLabel *m_instrumentSerialLabel = nullptr;
+    QLabel *m_moduleBootloaderLabel = nullptr;
+    QLabel *m_moduleSoftwareLabel = nullptr;
+    QLabel *m_sntpLabel = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QTimer *m_refreshTimer = nullptr;
+    void nameWidgets();
+    void showFigures();
+    InstrumentInfo m_instrument;
     void buildControls();
     void buildSeparators();
     QLabel *label(int x, int y, int w, int pointSize, bool bold = false);
 
     CpuSpeedMeter *m_speedMeter = nullptr;
 };
-
-extern AboutDialog *frmAbout;

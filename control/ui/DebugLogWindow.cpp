@@ -1,7 +1,8 @@
 #include "DebugLogWindow.h"
 
-#include "MainWindow.h"
-#include "Program.h"
+#include "FileVersion.h"
+#include "Fonts.h"
+#include "Settings.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -9,9 +10,11 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-DebugLogWindow *frmDebug = nullptr;
+#include <algorithm>
 
 namespace {
+constexpr int DebugMinWidth = 400;
+constexpr int DebugMinHeight = 400;
 const char *const kMakerLines[] = {
     "Orvenne",
     "Industriestrasse 12",
@@ -30,30 +33,34 @@ DebugLogWindow::DebugLogWindow(QWidget *parent)
     setMinimumSize(400, 400);
     resize(400, 696);
 
-    memoLog = new QPlainTextEdit(this);
-    memoLog->setGeometry(10, 8, 371, 614);
-    memoLog->setFont(namedFont(QStringLiteral("Courier New"), 8, true));
-    memoLog->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: white; }"));
-    memoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memoLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    button1 = new QPushButton(QStringLiteral("Clear Log"), this);
-    button1->setDefault(true);
-    button2 = new QPushButton(QStringLiteral("Close"), this);
-    chkStayOnTop = new QCheckBox(QStringLiteral("Stay on top."), this);
-    connect(button1, &QPushButton::clicked, this, &DebugLogWindow::button1Click);
-    connect(button2, &QPushButton::clicked, this, &DebugLogWindow::button2Click);
-    connect(chkStayOnTop, &QCheckBox::toggled, this, &DebugLogWindow::chkStayOnTopClick);
-    setTabOrder(memoLog, button1);
-    setTabOrder(button1, button2);
-    setTabOrder(button2, chkStayOnTop);
+    m_logView = new QPlainTextEdit(this);
+    m_logView->setGeometry(10, 8, 371, 614);
+    m_logView->setFont(namedFont(QStringLiteral("Courier New"), 8, true));
+    m_logView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: white; }"));
+    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_clearLogButton = new QPushButton(QStringLiteral("Clear Log"), this);
+    m_clearLogButton->setDefault(true);
+    m_closeButton = new QPushButton(QStringLiteral("Close"), this);
+    m_stayOnTopCheck = new QCheckBox(QStringLiteral("Stay on top."), this);
+    connect(m_clearLogButton, &QPushButton::clicked, this, &DebugLogWindow::clearLog);
+    connect(m_closeButton, &QPushButton::clicked, this, &DebugLogWindow::hide);
+    connect(m_stayOnTopCheck, &QCheckBox::toggled, this, &DebugLogWindow::applyStayOnTop);
+    m_logView->setObjectName(QStringLiteral("logView"));
+    m_clearLogButton->setObjectName(QStringLiteral("clearLogButton"));
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_stayOnTopCheck->setObjectName(QStringLiteral("stayOnTopCheck"));
+    setTabOrder(m_logView, m_clearLogButton);
+    setTabOrder(m_clearLogButton, m_closeButton);
+    setTabOrder(m_closeButton, m_stayOnTopCheck);
 
     // FormCreate
     readPlacement();
-    memoLog->clear();
+    m_logView->clear();
     m_lines.clear();
     addLogLine(QStringLiteral("Zentrol (Beta Release) Beta Build ")
-               + MainWindow::getFmtFileVersion(QStringLiteral("%d.%d.%d.%d")));
+               + formattedFileVersion(QStringLiteral("%d.%d.%d.%d")));
     for (const char *line : kMakerLines)
         addLogLine(QString::fromLatin1(line));
 }
@@ -69,10 +76,10 @@ void DebugLogWindow::resizeEvent(QResizeEvent *event)
     // Anchors: the memo to all sides, the buttons right and bottom, the check box left and
     // bottom, at the distances of the design (a client area of 392 x 662).
     const int w = width(), h = height();
-    memoLog->setGeometry(10, 8, w - 21, h - 48);
-    button1->setGeometry(w - 166, h - 33, 75, 25);
-    button2->setGeometry(w - 86, h - 33, 75, 25);
-    chkStayOnTop->setGeometry(8, h - 26, 97, 17);
+    m_logView->setGeometry(10, 8, w - 21, h - 48);
+    m_clearLogButton->setGeometry(w - 166, h - 33, 75, 25);
+    m_closeButton->setGeometry(w - 86, h - 33, 75, 25);
+    m_stayOnTopCheck->setGeometry(8, h - 26, 97, 17);
 }
 
 void DebugLogWindow::addLogLine(const QByteArray &text)
@@ -83,7 +90,7 @@ void DebugLogWindow::addLogLine(const QByteArray &text)
 void DebugLogWindow::addLogLine(const QString &text)
 {
     m_lines << text;
-    memoLog->appendPlainText(text);
+    m_logView->appendPlainText(text);
 }
 
 QStringList DebugLogWindow::lines() const
@@ -91,21 +98,16 @@ QStringList DebugLogWindow::lines() const
     return m_lines;
 }
 
-void DebugLogWindow::button1Click()
+void DebugLogWindow::clearLog()
 {
-    memoLog->clear();
+    m_logView->clear();
     m_lines.clear();
 }
 
-void DebugLogWindow::button2Click()
-{
-    hide();
-}
-
-void DebugLogWindow::chkStayOnTopClick()
+void DebugLogWindow::applyStayOnTop()
 {
     const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, chkStayOnTop->isChecked());
+    setWindowFlag(Qt::WindowStaysOnTopHint, m_stayOnTopCheck->isChecked());
     if (visible)
         show(); // changing the flags hides a window
 }
@@ -114,8 +116,22 @@ void DebugLogWindow::keyPressEvent(QKeyEvent *event)
 {
     // "Close" is the cancel button.
     if (event->key() == Qt::Key_Escape) {
-        button2Click();
+        hide();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void DebugLogWindow::readPlacement()
+{
+    const Settings::DebugPlacement p = Settings::loadDebugPlacement();
+    move(p.x, p.y);
+    resize(std::max(p.width, DebugMinWidth), std::max(p.height, DebugMinHeight));
+    // Checking the box runs its handler, so a stored choice takes effect at once.
+    m_stayOnTopCheck->setChecked(p.stayOnTop);
+}
+
+void DebugLogWindow::writePlacement()
+{
+    Settings::saveDebugPlacement({x(), y(), width(), height(), m_stayOnTopCheck->isChecked()});
 }

@@ -21,14 +21,9 @@ public:
     // The whole log, line by line.
     QStringList lines() const;
 
-    QPlainTextEdit *memoLog = nullptr;
-    QPushButton *button1 = nullptr; // "Clear Log"
-    QPushButton *button2 = nullptr; // "Close"
-    QCheckBox *chkStayOnTop = nullptr;
-
-    void button1Click();
-    void button2Click();
-    void chkStayOnTopClick();
+    void clearLog();
+    // Follows the "Stay on top." box.
+    void applyStayOnTop();
 
     // Placement as the settings file keeps it.
     void readPlacement();
@@ -39,7 +34,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QPlainTextEdit *m_logView = nullptr;
+    QPushButton *m_clearLogButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QCheckBox *m_stayOnTopCheck = nullptr;
     QStringList m_lines;
 };
-
-extern DebugLogWindow *frmDebug;

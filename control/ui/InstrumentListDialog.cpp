@@ -1,33 +1,23 @@
 #include "InstrumentListDialog.h"
 
-#include "DebugLogWindow.h"
 #include "DeviceRows.h"
+#include "DiscoveryProtocol.h"
+#include "Fonts.h"
 #include "InstrumentLink.h"
-#include "LoginDialog.h"
-#include "MainWindow.h"
+#include "InstrumentListModel.h"
+#include "InstrumentSession.h"
+#include "ListOptions.h"
 #include "MessageBox.h"
 #include "NetworkConfigDialog.h"
-#include "Program.h"
-#include "Wait.h"
 
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
-#include <QMenu>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadialGradient>
-#include <QSlider>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
-
-InstrumentListDialog *frmEthDevices = nullptr;
+#include <QTableView>
 
 namespace {
 
@@ -74,170 +64,202 @@ const QList<QPixmap> &imgBubbles()
     return images;
 }
 
-QString nowText()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + now.time().toString(QStringLiteral("HH:mm:ss"));
-}
-
-// Paints every row completely: frame, title, details, bubble and state text.
+// Paints every row completely from the model: frame, title, details, bubble and state text.
 class DeviceRowDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    DeviceRowDelegate(const ListOptions *options, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_options(options)
+    {
+    }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
+        using Model = InstrumentListModel;
         const QRect r = option.rect;
-        const InstrumentLink *finder = frmMain ? frmMain->netFinder : nullptr;
         const bool selected = option.state & QStyle::State_Selected;
         p->save();
         p->fillRect(r, selected ? QColor(0, 0, 128) : Qt::white);
         p->fillRect(r.adjusted(5, 5, -5, -5), Qt::white);
-        // Only rows that stand for an entry of the table are read.
-        if (!finder || index.row() >= static_cast<int>(finder->replies.size())) {
+        // Only rows that stand for an entry of the table carry data.
+        if (!index.data(Model::TitleRole).isValid()) {
             p->restore();
             return;
         }
-        const InstrumentEntry &entry = finder->replies[static_cast<size_t>(index.row())];
-        const int l = r.left(), t = r.top();
+        const int L = r.left(), T = r.top();
         auto text = [p](int x, int y, const QString &s) {
             p->drawText(QRect(x, y, 2000, 200), Qt::AlignLeft | Qt::AlignTop, s);
         };
+        auto value = [&index](int role) { return index.data(role).toString(); };
         p->setPen(Qt::black);
         QFont font = namedFont(QStringLiteral("Arial"), 13);
         font.setBold(true);
         p->setFont(font);
-        text(l + 30, t + 8, DeviceRows::title(entry));
+        text(L + 30, T + 8, value(Model::TitleRole));
         font.setPointSize(10);
         p->setFont(font);
-        const bool extended = frmMain && frmMain->extendedInfo;
+        const bool extended = m_options->extendedInfo;
         if (extended) {
-            const int row = index.row();
+            const bool hasSerial = index.data(Model::SerialNumberRole).toInt() != 0;
             // The labels end where their values begin, whatever the width of the font.
             auto label = [p](int rightEdge, int y, const QString &s) {
                 p->drawText(QRect(rightEdge - 400, y, 400, 200), Qt::AlignRight | Qt::AlignTop, s);
             };
-            if (entry.serialNumber != 0)
-                label(l + 126, t + 30, QStringLiteral("Serial Number:"));
-            label(l + 126, t + 46, QStringLiteral("MAC Address:"));
-            label(l + 126, t + 62, QStringLiteral("Telnet Port:"));
-            label(l + 381, t + 30, QStringLiteral("IP Address:"));
-            label(l + 381, t + 46, QStringLiteral("SUB Net Mask:"));
-            label(l + 381, t + 62, QStringLiteral("Gateway:"));
+            if (hasSerial)
+                label(L + 126, T + 30, QStringLiteral("Serial Number:"));
+            label(L + 126, T + 46, QStringLiteral("MAC Address:"));
+            label(L + 126, T + 62, QStringLiteral("Telnet Port:"));
+            label(L + 381, T + 30, QStringLiteral("IP Address:"));
+            label(L + 381, T + 46, QStringLiteral("SUB Net Mask:"));
+            label(L + 381, T + 62, QStringLiteral("Gateway:"));
             font.setBold(false);
             p->setFont(font);
-            if (entry.serialNumber != 0)
-                text(l + 130, t + 30, QString::number(entry.serialNumber));
-            text(l + 129, t + 46, finder->getMacAddress(row));
-            text(l + 129, t + 62, QString::number(finder->getTelnetPort(row)));
-            text(l + 385, t + 30, finder->getIpAddress(row));
-            text(l + 385, t + 46, finder->getSubnetMask(row));
-            text(l + 385, t + 62, finder->getGateway(row));
+            if (hasSerial)
+                text(L + 130, T + 30, value(Model::SerialNumberRole));
+            text(L + 129, T + 46, value(Model::MacAddressRole));
+            text(L + 129, T + 62, value(Model::TelnetPortRole));
+            text(L + 385, T + 30, value(Model::IpAddressRole));
+            text(L + 385, T + 46, value(Model::SubnetMaskRole));
+            text(L + 385, T + 62, value(Model::GatewayRole));
         }
-        p->drawPixmap(l + 9, t + 9, imgBubbles().at(DeviceRows::bubbleFor(entry.state)));
+        p->drawPixmap(L + 9, T + 9, imgBubbles().at(index.data(Model::BubbleRole).toInt()));
         font.setBold(true);
         font.setItalic(true);
         p->setFont(font);
         p->setPen(QColor(128, 128, 128));
-        text(l + 30, t + (extended ? 78 : 28), DeviceRows::stateText(entry.state));
+        text(L + 30, T + (extended ? 78 : 28), value(Model::StateTextRole));
         p->restore();
     }
+
+private:
+    const ListOptions *m_options;
 };
 
 } // namespace
 
-InstrumentListDialog::InstrumentListDialog(QWidget *parent)
+InstrumentListDialog::InstrumentListDialog(InstrumentSession *session, InstrumentListModel *model,
+                                           const ListOptions *options, LoginPrompt askLogin,
+                                           QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_session(session)
+    , m_link(session->link())
+    , m_model(model)
+    , m_options(options)
+    , m_askLogin(std::move(askLogin))
 {
     setWindowTitle(QStringLiteral("Instruments on the network."));
     setFont(formFont());
     setFixedSize(553, 450);
 
-    btnOK = new QPushButton(QStringLiteral("Close"), this);
-    btnOK->setGeometry(216, 418, 129, 25);
-    btnOK->setDefault(true);
-    groupBox2 = new QGroupBox(
+    m_closeButton = new QPushButton(QStringLiteral("Close"), this);
+    m_closeButton->setGeometry(216, 418, 129, 25);
+    m_closeButton->setDefault(true);
+    m_listGroup = new QGroupBox(
         QStringLiteral("Please select a Instrument from the list and press connect."), this);
-    groupBox2->setGeometry(8, 8, 529, 404);
-    gridDevices = new QTableWidget(1, 1, groupBox2);
-    gridDevices->setGeometry(8, 16, 513, 348);
-    gridDevices->horizontalHeader()->hide();
-    gridDevices->verticalHeader()->hide();
-    gridDevices->setColumnWidth(0, 490);
-    gridDevices->horizontalHeader()->setStretchLastSection(true);
-    gridDevices->verticalHeader()->setDefaultSectionSize(100);
-    gridDevices->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridDevices->setSelectionMode(QAbstractItemView::SingleSelection);
-    gridDevices->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridDevices->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    gridDevices->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    gridDevices->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    gridDevices->setShowGrid(true);
-    gridDevices->setItemDelegate(new DeviceRowDelegate(gridDevices));
-    gridDevices->setCurrentCell(0, 0);
-    btnConnect = new QPushButton(QStringLiteral("Connect"), groupBox2);
-    btnConnect->setGeometry(392, 371, 129, 25);
-    btnConfig = new QPushButton(QStringLiteral("Instrument Configuration"), groupBox2);
-    btnConfig->setGeometry(144, 371, 129, 25);
-    btnEthScan = new QPushButton(QStringLiteral("Refresh Instrument List"), groupBox2);
-    btnEthScan->setGeometry(8, 371, 129, 25);
-    pnlConnect = new QLabel(QStringLiteral("Connecting..."), this);
-    pnlConnect->setGeometry(72, 176, 401, 33);
-    pnlConnect->setAlignment(Qt::AlignCenter);
-    pnlConnect->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    pnlConnect->setAutoFillBackground(true);
-    pnlConnect->hide();
+    m_listGroup->setGeometry(8, 8, 529, 404);
+    m_instrumentView = new QTableView(m_listGroup);
+    m_instrumentView->setModel(m_model);
+    m_instrumentView->setGeometry(8, 16, 513, 348);
+    m_instrumentView->horizontalHeader()->hide();
+    m_instrumentView->verticalHeader()->hide();
+    m_instrumentView->setColumnWidth(0, 490);
+    m_instrumentView->horizontalHeader()->setStretchLastSection(true);
+    m_instrumentView->verticalHeader()->setDefaultSectionSize(100);
+    m_instrumentView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_instrumentView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_instrumentView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_instrumentView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_instrumentView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_instrumentView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_instrumentView->setShowGrid(true);
+    m_instrumentView->setItemDelegate(new DeviceRowDelegate(m_options, m_instrumentView));
+    pickRow(0);
+    m_connectButton = new QPushButton(QStringLiteral("Connect"), m_listGroup);
+    m_connectButton->setGeometry(392, 371, 129, 25);
+    m_configureButton = new QPushButton(QStringLiteral("Instrument Configuration"), m_listGroup);
+    m_configureButton->setGeometry(144, 371, 129, 25);
+    m_refreshButton = new QPushButton(QStringLiteral("Refresh Instrument List"), m_listGroup);
+    m_refreshButton->setGeometry(8, 371, 129, 25);
+    m_connectingLabel = new QLabel(QStringLiteral("Connecting..."), this);
+    m_connectingLabel->setGeometry(72, 176, 401, 33);
+    m_connectingLabel->setAlignment(Qt::AlignCenter);
+    m_connectingLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_connectingLabel->setAutoFillBackground(true);
+    m_connectingLabel->hide();
 
-    for (QPushButton *b : {btnEthScan, btnConfig, btnConnect, btnOK})
+    for (QPushButton *b : {m_refreshButton, m_configureButton, m_connectButton, m_closeButton})
         fitText(b);
-    setTabOrder(btnOK, gridDevices);
-    setTabOrder(gridDevices, btnConnect);
-    setTabOrder(btnConnect, btnConfig);
-    setTabOrder(btnConfig, btnEthScan);
+    setTabOrder(m_closeButton, m_instrumentView);
+    setTabOrder(m_instrumentView, m_connectButton);
+    setTabOrder(m_connectButton, m_configureButton);
+    setTabOrder(m_configureButton, m_refreshButton);
 
-    connect(btnOK, &QPushButton::clicked, this, &InstrumentListDialog::btnOKClick);
-    connect(btnEthScan, &QPushButton::clicked, this, &InstrumentListDialog::btnEthScanClick);
-    connect(btnConfig, &QPushButton::clicked, this, &InstrumentListDialog::btnConfigClick);
-    connect(btnConnect, &QPushButton::clicked, this, &InstrumentListDialog::btnConnectClick);
-    connect(gridDevices, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int, int) { gridDevicesSelectCell(row); });
+    connect(m_closeButton, &QPushButton::clicked, this, &InstrumentListDialog::hide);
+    connect(m_refreshButton, &QPushButton::clicked, this, &InstrumentListDialog::refreshList);
+    connect(m_configureButton, &QPushButton::clicked, this,
+            &InstrumentListDialog::configureSelected);
+    connect(m_connectButton, &QPushButton::clicked, this,
+            &InstrumentListDialog::connectOrDisconnect);
+    connect(m_instrumentView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &InstrumentListDialog::rowPicked);
+    connect(m_link, &InstrumentLink::tableChanged, this, &InstrumentListDialog::syncRows);
+
+    m_configDialog = new NetworkConfigDialog(m_link, m_askLogin, this);
+    m_configDialog->setRowSource([this] { return currentRow(); });
+    connect(m_configDialog, &NetworkConfigDialog::configurationAccepted, this,
+            &InstrumentListDialog::configurationAccepted);
+    followSession();
+    nameWidgets();
 }
 
-InstrumentLink *InstrumentListDialog::finder() const
+void InstrumentListDialog::followSession()
 {
-    return frmMain ? frmMain->netFinder : nullptr;
+    connect(m_session, &InstrumentSession::loginAnswered, this,
+            &InstrumentListDialog::updateForConnection);
+    connect(m_session, &InstrumentSession::readBackStarted, this, [this] {
+        m_connectingLabel->hide();
+        m_connectButton->setText(QStringLiteral("Disconnect"));
+        hide();
+    });
+    connect(m_session, &InstrumentSession::disconnected, this, [this] {
+        m_connectingLabel->hide();
+        m_connectButton->setText(QStringLiteral("Connect"));
+        updateForConnection(false);
+    });
 }
 
 int InstrumentListDialog::currentRow() const
 {
-    return qMax(0, gridDevices->currentRow());
+    return qMax(0, m_instrumentView->currentIndex().row());
+}
+
+void InstrumentListDialog::pickRow(int row)
+{
+    m_instrumentView->setCurrentIndex(m_model->index(row));
 }
 
 void InstrumentListDialog::syncRows()
 {
-    const int rows = qMax(1, static_cast<int>(finder()->replies.size()));
-    if (gridDevices->rowCount() != rows)
-        gridDevices->setRowCount(rows);
-    if (gridDevices->currentRow() < 0)
-        gridDevices->setCurrentCell(0, 0);
-    gridDevices->viewport()->update();
+    m_model->refresh();
+    if (!m_instrumentView->currentIndex().isValid())
+        pickRow(0);
+    m_instrumentView->viewport()->update();
     updateConnectButton();
 }
 
 void InstrumentListDialog::updateConnectButton()
 {
-    btnConnect->setEnabled(DeviceRows::connectEnabled(finder()->replies, finder()->selected));
+    m_connectButton->setEnabled(DeviceRows::connectEnabled(m_link->entries(), m_link->selected()));
 }
 
-void InstrumentListDialog::gridDevicesSelectCell(int)
+void InstrumentListDialog::rowPicked()
 {
     // The rule looks at the instrument in use, not at the row just picked; an empty table
     // leaves the button enabled here, and a click then does nothing.
-    if (finder()->replies.empty())
-        btnConnect->setEnabled(true);
+    if (m_link->entryCount() == 0)
+        m_connectButton->setEnabled(true);
     else
         updateConnectButton();
 }
@@ -245,248 +267,92 @@ void InstrumentListDialog::gridDevicesSelectCell(int)
 void InstrumentListDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    formShow();
+    updateForConnection(m_link->isConnected());
 }
 
-void InstrumentListDialog::formShow()
+void InstrumentListDialog::updateForConnection(bool connected)
 {
-    gui(finder()->isConnected());
-}
-
-void InstrumentListDialog::btnOKClick()
-{
-    hide();
-}
-
-void InstrumentListDialog::gui(bool connected)
-{
-    pnlConnect->hide();
-    const int height = frmMain->extendedInfo ? 100 : 50;
-    gridDevices->verticalHeader()->setDefaultSectionSize(height);
-    for (int row = 0; row < gridDevices->rowCount(); ++row)
-        gridDevices->setRowHeight(row, height);
-    gridDevices->setEnabled(!connected);
+    m_connectingLabel->hide();
+    const int height = m_options->extendedInfo ? 100 : 50;
+    m_instrumentView->verticalHeader()->setDefaultSectionSize(height);
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        m_instrumentView->setRowHeight(row, height);
+    m_instrumentView->setEnabled(!connected);
     syncRows();
-    gridDevices->viewport()->repaint();
-    btnConfig->setEnabled(frmMain->readOnly ? false : !connected);
-    frmMain->mnuDisconnect->setEnabled(connected);
-    btnEthScan->setEnabled(!connected);
-    if (finder()->replies.empty())
-        btnConfig->setEnabled(false);
+    m_instrumentView->viewport()->repaint();
+    m_configureButton->setEnabled(m_options->readOnly ? false : !connected);
+    m_refreshButton->setEnabled(!connected);
+    if (m_link->entryCount() == 0)
+        m_configureButton->setEnabled(false);
 }
 
-void InstrumentListDialog::btnEthScanClick()
+void InstrumentListDialog::refreshList()
 {
-    btnEthScan->setEnabled(false);
-    const bool searched = finder()->search();
+    m_refreshButton->setEnabled(false);
+    const bool searched = m_link->search();
     syncRows();
-    gui(finder()->isConnected());
+    updateForConnection(m_link->isConnected());
     if (!searched)
-        MessageBox::show(MessageBox::Kind::Error, kTitle, finder()->socketError());
+        MessageBox::show(MessageBox::Kind::Error, kTitle, m_link->socketError());
 }
 
-void InstrumentListDialog::btnConfigClick()
+void InstrumentListDialog::configureSelected()
 {
-    if (finder()->replies.empty())
+    if (m_link->entryCount() == 0)
         return;
-    frmEthConfig->exec();
+    m_configDialog->execute();
 }
 
-void InstrumentListDialog::btnConnectClick()
+void InstrumentListDialog::configurationAccepted()
 {
-    if (finder()->replies.empty())
+    // The instrument restarts its interface; the listed settings are no longer true.
+    syncRows();
+    m_instrumentView->viewport()->update();
+    m_configureButton->setEnabled(false);
+    m_connectButton->setEnabled(false);
+}
+
+void InstrumentListDialog::connectOrDisconnect()
+{
+    if (m_link->entryCount() == 0)
         return;
-    if (finder()->isConnected())
-        userDisconnect();
+    if (m_link->isConnected())
+        m_session->disconnectByUser();
     else
         userConnect();
 }
 
-void InstrumentListDialog::resetLink()
-{
-    finder()->setupComponents(false);
-    finder()->setupComponents(true);
-}
-
-void InstrumentListDialog::socketReset()
-{
-    MessageBox::show(MessageBox::Kind::Information, kTitle,
-                     QStringLiteral("The socket was reset.\r\rPlease re-connect."));
-    resetLink();
-    connectionChanged(false);
-    frmMain->pnlFile->clear();
-}
-
-void InstrumentListDialog::userDisconnect()
-{
-    frmDebug->addLogLine(QStringLiteral("User disconnect. ") + nowText());
-    finder()->closeTelnet();
-    connectionChanged(false);
-    frmMain->showControls(false);
-    resetLink();
-    frmMain->pnlFile->clear();
-}
-
 void InstrumentListDialog::userConnect()
 {
-    InstrumentLink *nf = finder();
-    frmDebug->addLogLine(QStringLiteral("User connect. ") + nowText());
-    frmMain->pnlFile->setText(QStringLiteral("Connecting..."));
-    btnConnect->setEnabled(false);
-    btnConfig->setEnabled(false);
-    btnEthScan->setEnabled(false);
-    pnlConnect->show();
-    pnlConnect->raise();
-    nf->selected = currentRow();
+    m_session->beginUserConnect();
+    m_connectButton->setEnabled(false);
+    m_configureButton->setEnabled(false);
+    m_refreshButton->setEnabled(false);
+    m_connectingLabel->show();
+    m_connectingLabel->raise();
+    m_link->select(currentRow());
+    const std::optional<LoginAnswer> login = m_askLogin();
     // The table may have been refilled while the dialog was up; an index past its end is
     // never used.
-    if (frmEthPass->execute() != 1 || nf->selected >= static_cast<int>(nf->replies.size())) {
-        frmMain->pnlFile->clear();
-        pnlConnect->hide();
-        gui(nf->isConnected());
+    if (!login || !m_link->hasEntry(m_link->selected())) {
+        m_session->abandonUserConnect();
+        m_connectingLabel->hide();
+        updateForConnection(m_link->isConnected());
         return;
     }
-    InstrumentEntry &entry = nf->replies[static_cast<size_t>(nf->selected)];
-    entry.userName = Discovery::cutLogin(frmEthPass->editName->text().toLatin1());
-    entry.password = Discovery::cutLogin(frmEthPass->editPass->text().toLatin1());
-
-    nf->stampTx();
-    QString error;
-    if (!nf->openTelnet(&error)) {
-        socketReset();
-        return;
-    }
-    nf->waitForLogin();
-    nf->loginDone = true;
-    QByteArray unused;
-    nf->transmit("\r\r\r\n\n\n", unused, false);
-    QCoreApplication::processEvents();
-    gui(nf->isConnected());
-    if (nf->isConnected())
-        finishConnect();
-    else {
-        MessageBox::show(MessageBox::Kind::Error, kTitle,
-                         QStringLiteral("Incorrect username or password."));
-        connectionChanged(false);
-    }
-    frmMain->pnlFile->clear();
+    m_session->connectSelected(Discovery::cutLogin(login->user.toLatin1()),
+                               Discovery::cutLogin(login->password.toLatin1()),
+                               ConnectOrigin::User);
 }
 
-void InstrumentListDialog::finishConnect()
+void InstrumentListDialog::nameWidgets()
 {
-    InstrumentLink *nf = finder();
-    if (nf->selected < static_cast<int>(nf->replies.size()))
-        nf->replies[static_cast<size_t>(nf->selected)].state = 2;
-    connectionChanged(true);
-    if (nf->isConnected()) {
-        MessageBox::show(MessageBox::Kind::Information, kTitle, QStringLiteral("Connected."));
-        const QString name = nf->selected < static_cast<int>(nf->replies.size())
-            ? nf->getName(nf->selected)
-            : QString();
-        frmMain->setWindowTitle(QStringLiteral("Zentrol (Beta Release) - Connected to ") + name);
-        frmMain->showControls(true);
-    } else {
-        resetLink();
-        MessageBox::show(MessageBox::Kind::Warning, kTitle,
-                         QStringLiteral("Could not connect.\r\rPlease try again."));
-    }
-    nf->clearAnswer();
-}
-
-void InstrumentListDialog::connectionChanged(bool connected)
-{
-    if (connected)
-        readBack();
-    else
-        resetToDisconnected();
-    // Closing steps, whatever happened above.
-    frmMain->progressMain->hide();
-    frmMain->progressMain->setValue(0);
-    for (QMenu *m : {frmMain->mnuFile, frmMain->mnuTools, frmMain->mnuHelp})
-        m->menuAction()->setEnabled(true);
-}
-
-void InstrumentListDialog::resetToDisconnected()
-{
-    InstrumentLink *nf = finder();
-    pnlConnect->hide();
-    if (nf->isConnected())
-        nf->closeTelnet();
-    btnConnect->setText(QStringLiteral("Connect"));
-    frmMain->setWindowTitle(QStringLiteral("Zentrol (Beta Release)"));
-    if (!nf->replies.empty() && nf->selected >= 0
-        && nf->selected < static_cast<int>(nf->replies.size()))
-        nf->replies[static_cast<size_t>(nf->selected)].state = 1;
-    gui(false);
-}
-
-void InstrumentListDialog::readBack()
-{
-    pnlConnect->hide();
-    frmMain->showControls(false);
-    QProgressBar *progress = frmMain->progressMain;
-    progress->setRange(0, 16);
-    progress->setValue(0);
-    progress->show();
-    btnConnect->setText(QStringLiteral("Disconnect"));
-    for (QMenu *m : {frmMain->mnuFile, frmMain->mnuTools, frmMain->mnuHelp})
-        m->menuAction()->setEnabled(false);
-    hide();
-    readBackStages(*finder(), *frmMain, [progress] { progress->setValue(progress->value() + 1); });
-}
-
-void readBackStages(InstrumentLink &nf, MainWindow &main, const std::function<void()> &step)
-{
-    QByteArray answer;
-    auto ask = [&](const QByteArray &command) { return nf.transmit(command, answer, true); };
-    auto askContrast = [&] {
-        bool isInt = false;
-        if (ask("DISP:CONT?\n")) {
-            const int v = answer.toInt(&isInt);
-            if (isInt)
-                main.trackLCD->setValue(v); // the slider clamps to 0..20
-        }
-    };
-    step(); // 1
-    Wait::sleep(1000);
-    step(); // 2
-    ask("*IDN?\n");
-    step(); // 3
-    askContrast();
-    step(); // 4
-    if (ask("INP:GENL:INP?\n"))
-        main.cboGenlock->setCurrentIndex(MainWindow::indexOfText(
-            answer, {"A", "B", "A_B", "SDI", "INTERNAL", "GPS", "Internal2"}));
-    step(); // 5
-    main.cboPreset->clear();
-    for (int n = 1; n <= 6; ++n) {
-        const QByteArray prefix = "Preset " + QByteArray::number(n) + " - ";
-        const bool ok = ask("SYST:PRES:NAME? " + QByteArray::number(n) + "\n");
-        main.cboPreset->addItem(QString::fromLatin1(prefix + (ok ? answer : "Unknown")));
-        step(); // 6..11
-    }
-    askContrast();
-    step(); // 12
-    for (int i = 0; i < 2; ++i) {
-        if (ask("*IDN?\n"))
-            MainWindow::parseIdentity(answer, main.instrumentInfo);
-        step(); // 13, 14
-    }
-    if (ask("SYST:PRES?\n")) {
-        bool isInt = false;
-        const int p = answer.toInt(&isInt);
-        if (isInt && p >= 0 && p <= main.cboPreset->count())
-            main.cboPreset->setCurrentIndex(p - 1);
-    }
-    step(); // 15
-    nf.transmit("\r\r\r", answer, false);
-    if (nf.moduleCommandMode(true) == MODULE_MODE_OK) {
-        ask("STATUS\r");
-        MainWindow::parseModuleStatus("RX: " + answer + " ", main.instrumentInfo);
-        ask("GPSSTATUS\r");
-    }
-    step(); // 16
-    nf.moduleCommandMode(false);
-    nf.transmit("\r\r\r", answer, false);
-    step(); // 17
+    // Named for what they are, so that tests and accessibility tools find them.
+    m_listGroup->setObjectName(QStringLiteral("listGroup"));
+    m_instrumentView->setObjectName(QStringLiteral("instrumentView"));
+    m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
+    m_configureButton->setObjectName(QStringLiteral("configureButton"));
+    m_connectButton->setObjectName(QStringLiteral("connectButton"));
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_connectingLabel->setObjectName(QStringLiteral("connectingLabel"));
 }

@@ -1,63 +1,66 @@
 #pragma once
 
-#include <QDialog>
-#include <functional>
+#include "LoginPrompt.h"
 
+#include <QDialog>
+
+struct ListOptions;
+class InstrumentLink;
+class InstrumentListModel;
+class InstrumentSession;
+class NetworkConfigDialog;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
-class InstrumentLink;
-class MainWindow;
+class QTableView;
 
 // The instrument list: one drawn row per discovered instrument, refresh, configuration,
-// connect and disconnect; owns the switch between the connected and disconnected program.
+// connect and disconnect.
 class InstrumentListDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit InstrumentListDialog(QWidget *parent = nullptr);
+    InstrumentListDialog(InstrumentSession *session, InstrumentListModel *model,
+                         const ListOptions *options, LoginPrompt askLogin,
+                         QWidget *parent = nullptr);
 
-    void gui(bool connected);
-    void connectionChanged(bool connected);
-
-    void formShow();
-    void btnEthScanClick();
-    void btnConfigClick();
-    void btnConnectClick();
-    void btnOKClick();
-    void gridDevicesSelectCell(int row);
-    // Applies the Connect-button rule to the entry at Selected.
+    // Buttons, rows and options as they are for a connected or a disconnected program.
+    void updateForConnection(bool connected);
+    void refreshList();
+    void configureSelected();
+    // Connect when disconnected, disconnect when connected.
+    void connectOrDisconnect();
+    // Applies the Connect-button rule to the selected entry.
     void updateConnectButton();
-    // The grid's current row (the instrument the user picked), -1 when none.
+    // The view's current row (the instrument the user picked); 0 when none.
     int currentRow() const;
-    // Makes the grid's row count follow the instrument table.
+    // Picks a row, as a click on it does.
+    void pickRow(int row);
+    // Makes the rows follow the instrument table.
     void syncRows();
-
-    QGroupBox *groupBox2 = nullptr;
-    QTableWidget *gridDevices = nullptr;
-    QPushButton *btnEthScan = nullptr;
-    QPushButton *btnConfig = nullptr;
-    QPushButton *btnConnect = nullptr;
-    QPushButton *btnOK = nullptr;
-    QLabel *pnlConnect = nullptr;
+    NetworkConfigDialog *configDialog() const { return m_configDialog; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    InstrumentLink *finder() const;
+    void nameWidgets();
+    void followSession();
+    void rowPicked();
     void userConnect();
-    void userDisconnect();
-    void finishConnect();
-    void socketReset();
-    void resetLink();
-    void readBack();
-    void resetToDisconnected();
+    void configurationAccepted();
+
+    InstrumentSession *m_session;
+    InstrumentLink *m_link;
+    InstrumentListModel *m_model;
+    const ListOptions *m_options;
+    LoginPrompt m_askLogin;
+    NetworkConfigDialog *m_configDialog = nullptr;
+    QGroupBox *m_listGroup = nullptr;
+    QTableView *m_instrumentView = nullptr;
+    QPushButton *m_refreshButton = nullptr;
+    QPushButton *m_configureButton = nullptr;
+    QPushButton *m_connectButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QLabel *m_connectingLabel = nullptr;
 };
-
-// The state read-back after a login: the fixed sequence of queries and what their answers do
-// to the main window. step() is called after each of the 17 stages.
-void readBackStages(InstrumentLink &nf, MainWindow &main, const std::function<void()> &step);
-
-extern InstrumentListDialog *frmEthDevices;

@@ -1,14 +1,12 @@
 #include "LoginDialog.h"
 
-#include "Program.h"
+#include "Fonts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-LoginDialog *frmEthPass = nullptr;
 
 LoginDialog::LoginDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -25,65 +23,107 @@ LoginDialog::LoginDialog(QWidget *parent)
     auto *label2 = new QLabel(QStringLiteral("Password.:"), groupBox1);
     label2->setGeometry(24 - 20, 44, 52 + 20, 13);
     label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    editName = new QLineEdit(groupBox1);
-    editName->setGeometry(80, 16, 241, 21);
-    editPass = new QLineEdit(groupBox1);
-    editPass->setGeometry(80, 40, 241, 21);
-    editPass->setEchoMode(QLineEdit::Password);
-    chkRember = new QCheckBox(QStringLiteral("Remember Login."), groupBox1);
-    chkRember->setGeometry(80, 64, 241, 17);
-    chkRember->setChecked(true);
-    label1->setBuddy(editName);
-    label2->setBuddy(editPass);
+    m_userEdit = new QLineEdit(groupBox1);
+    m_userEdit->setGeometry(80, 16, 241, 21);
+    m_passwordEdit = new QLineEdit(groupBox1);
+    m_passwordEdit->setGeometry(80, 40, 241, 21);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_rememberCheck = new QCheckBox(QStringLiteral("Remember Login."), groupBox1);
+    m_rememberCheck->setGeometry(80, 64, 241, 17);
+    m_rememberCheck->setChecked(true);
+    label1->setBuddy(m_userEdit);
+    label2->setBuddy(m_passwordEdit);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setGeometry(80, 104, 75, 25);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setGeometry(192, 104, 75, 25);
-    connect(btnOK, &QPushButton::clicked, this, &LoginDialog::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &LoginDialog::btnCancelClick);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setGeometry(80, 104, 75, 25);
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setGeometry(192, 104, 75, 25);
+    connect(m_okButton, &QPushButton::clicked, this, &LoginDialog::acceptLogin);
+    connect(m_cancelButton, &QPushButton::clicked, this, &LoginDialog::cancelLogin);
     // Enter in either box is OK.
-    connect(editName, &QLineEdit::returnPressed, this, &LoginDialog::btnOKClick);
-    connect(editPass, &QLineEdit::returnPressed, this, &LoginDialog::btnOKClick);
+    connect(m_userEdit, &QLineEdit::returnPressed, this, &LoginDialog::acceptLogin);
+    connect(m_passwordEdit, &QLineEdit::returnPressed, this, &LoginDialog::acceptLogin);
 
-    setTabOrder(editName, editPass);
-    setTabOrder(editPass, chkRember);
-    setTabOrder(chkRember, btnOK);
-    setTabOrder(btnOK, btnCancel);
+    m_userEdit->setObjectName(QStringLiteral("userEdit"));
+    m_passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    m_rememberCheck->setObjectName(QStringLiteral("rememberCheck"));
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    setTabOrder(m_userEdit, m_passwordEdit);
+    setTabOrder(m_passwordEdit, m_rememberCheck);
+    setTabOrder(m_rememberCheck, m_okButton);
+    setTabOrder(m_okButton, m_cancelButton);
 }
 
-int LoginDialog::execute()
+bool LoginDialog::ask()
 {
     exec();
-    return tag;
+    return m_accepted;
 }
 
-void LoginDialog::btnOKClick()
+QString LoginDialog::userName() const
 {
-    tag = 1;
+    return m_userEdit->text();
+}
+
+QString LoginDialog::password() const
+{
+    return m_passwordEdit->text();
+}
+
+LoginPrompt LoginDialog::prompt()
+{
+    return [this]() -> std::optional<LoginAnswer> {
+        if (!ask())
+            return std::nullopt;
+        return LoginAnswer {userName(), password()};
+    };
+}
+
+void LoginDialog::setRemembered(const Settings::LoginSettings &login)
+{
+    m_rememberCheck->setChecked(login.remember);
+    if (login.remember) {
+        m_userEdit->setText(login.name);
+        m_passwordEdit->setText(login.password);
+    }
+}
+
+Settings::LoginSettings LoginDialog::remembered() const
+{
+    Settings::LoginSettings login;
+    login.remember = m_rememberCheck->isChecked();
+    login.name = m_userEdit->text();
+    login.password = m_passwordEdit->text();
+    return login;
+}
+
+void LoginDialog::acceptLogin()
+{
+    m_accepted = true;
     accept();
 }
 
-void LoginDialog::btnCancelClick()
+void LoginDialog::cancelLogin()
 {
-    tag = 0;
+    m_accepted = false;
     QDialog::reject();
 }
 
 void LoginDialog::reject()
 {
     // Esc, or a close by the window system: never taken for OK.
-    tag = 0;
+    m_accepted = false;
     QDialog::reject();
 }
 
 void LoginDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!chkRember->isChecked()) {
-        editName->clear();
-        editPass->clear();
+    if (!m_rememberCheck->isChecked()) {
+        m_userEdit->clear();
+        m_passwordEdit->clear();
     }
-    editName->setFocus();
+    m_userEdit->setFocus();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LoginPrompt.h"
+#include "Settings.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -13,23 +16,29 @@ class LoginDialog : public QDialog
 public:
     explicit LoginDialog(QWidget *parent = nullptr);
 
-    // 1 after OK, 0 after Cancel (and after any other way of closing).
-    int tag = 0;
-    // Shows the dialog modally; returns Tag.
-    int execute();
+    // Shows the dialog modally; true after OK, false after Cancel or any other way of closing.
+    bool ask();
+    QString userName() const;
+    QString password() const;
+    // Asking through this dialog, for the windows that need a login.
+    LoginPrompt prompt();
 
-    QLineEdit *editName = nullptr;
-    QLineEdit *editPass = nullptr;
-    QCheckBox *chkRember = nullptr;
-    QPushButton *btnOK = nullptr;
-    QPushButton *btnCancel = nullptr;
+    // The login as the settings keep it: name and password only when Remember is checked.
+    void setRemembered(const Settings::LoginSettings &login);
+    Settings::LoginSettings remembered() const;
 
-    void btnOKClick();
-    void btnCancelClick();
+    void acceptLogin();
+    void cancelLogin();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override;
-};
 
-extern LoginDialog *frmEthPass;
+private:
+    QLineEdit *m_userEdit = nullptr;
+    QLineEdit *m_passwordEdit = nullptr;
+    QCheckBox *m_rememberCheck = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    bool m_accepted = false;
+};

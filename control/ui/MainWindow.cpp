@@ -1,14 +1,9 @@
 #include "MainWindow.h"
 
-#include "AboutDialog.h"
-#include "DebugLogWindow.h"
-#include "FileVersion.h"
 #include "InstrumentLink.h"
-#include "InstrumentListDialog.h"
+#include "InstrumentSession.h"
 #include "MessageBox.h"
-#include "OptionsDialog.h"
-#include "Program.h"
-#include "RemoteControlServer.h"
+#include "Fonts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,41 +17,25 @@
 #include <QSlider>
 #include <QTimer>
 
-MainWindow *frmMain = nullptr;
-
 namespace {
 constexpr int DesignWidth = 682;
 constexpr int DesignHeight = 255;
 const QStringList kGenlockItems = {"A", "B", "A_B", "SDI", "Internal", "GPS", "Internal2"};
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(InstrumentSession *session, QWidget *parent)
+    : QMainWindow(parent)
+    , m_session(session)
 {
-    // FormCreate
     setFont(formFont());
-    cmdLineWnd = new RemoteControlServer(this);
-    QString error;
-    if (!cmdLineWnd->start(&error))
-        m_startError = error;
     setWindowTitle(QStringLiteral("Zentrol (Beta Release)"));
     buildControls();
     buildMenu();
-    mnuDisconnect->setEnabled(false);
-    netFinder = new InstrumentLink(this);
-    if (!netFinder->socketError().isEmpty())
-        m_startError = m_startError.isEmpty() ? netFinder->socketError()
-                                              : m_startError + "\r" + netFinder->socketError();
+    m_disconnectAction->setEnabled(false);
     setMinimumSize(DesignWidth, DesignHeight);
     resize(DesignWidth, DesignHeight);
-}
-
-MainWindow::~MainWindow()
-{
-    // FormDestroy: the link first, then the remote-control interface.
-    delete netFinder;
-    netFinder = nullptr;
-    delete cmdLineWnd;
-    cmdLineWnd = nullptr;
+    followSession();
+    nameWidgets();
 }
 
 void MainWindow::buildControls()
@@ -69,67 +48,67 @@ void MainWindow::buildControls()
         g->hide();
         return g;
     };
-    grpLCD = group("LCD Contrast.", 8, 8, 657, 49);
-    trackLCD = new QSlider(Qt::Horizontal, grpLCD);
-    trackLCD->setGeometry(8, 16, 641, 25);
-    trackLCD->setRange(0, 20);
-    trackLCD->setTickPosition(QSlider::TicksBelow);
-    connect(trackLCD, &QSlider::valueChanged, this, &MainWindow::trackLCDChange);
+    m_contrastGroup = group("LCD Contrast.", 8, 8, 657, 49);
+    m_contrastSlider = new QSlider(Qt::Horizontal, m_contrastGroup);
+    m_contrastSlider->setGeometry(8, 16, 641, 25);
+    m_contrastSlider->setRange(0, 20);
+    m_contrastSlider->setTickPosition(QSlider::TicksBelow);
+    connect(m_contrastSlider, &QSlider::valueChanged, this, &MainWindow::sendContrast);
 
-    grpGenlock = group("Genlock.", 8, 64, 185, 49);
-    cboGenlock = new QComboBox(grpGenlock);
-    cboGenlock->setGeometry(8, 16, 169, 21);
-    cboGenlock->addItems(kGenlockItems);
-    cboGenlock->setCurrentIndex(-1);
-    connect(cboGenlock, &QComboBox::activated, this, &MainWindow::cboGenlockChange);
+    m_genlockGroup = group("Genlock.", 8, 64, 185, 49);
+    m_genlockCombo = new QComboBox(m_genlockGroup);
+    m_genlockCombo->setGeometry(8, 16, 169, 21);
+    m_genlockCombo->addItems(kGenlockItems);
+    m_genlockCombo->setCurrentIndex(-1);
+    connect(m_genlockCombo, &QComboBox::activated, this, &MainWindow::sendGenlock);
 
-    grpPreset = group("Preset.", 200, 64, 337, 49);
-    cboPreset = new QComboBox(grpPreset);
-    cboPreset->setGeometry(8, 16, 321, 21);
-    connect(cboPreset, &QComboBox::activated, this, &MainWindow::cboPresetChange);
+    m_presetGroup = group("Preset.", 200, 64, 337, 49);
+    m_presetCombo = new QComboBox(m_presetGroup);
+    m_presetCombo->setGeometry(8, 16, 321, 21);
+    connect(m_presetCombo, &QComboBox::activated, this, &MainWindow::recallPreset);
 
-    grpLocalLockout = group("Local Lockout.", 544, 64, 121, 49);
-    button1 = new QPushButton(QStringLiteral("Toggle"), grpLocalLockout);
-    button1->setGeometry(8, 16, 105, 25);
-    connect(button1, &QPushButton::clicked, this, &MainWindow::button1Click);
+    m_localLockoutGroup = group("Local Lockout.", 544, 64, 121, 49);
+    m_lockoutToggleButton = new QPushButton(QStringLiteral("Toggle"), m_localLockoutGroup);
+    m_lockoutToggleButton->setGeometry(8, 16, 105, 25);
+    connect(m_lockoutToggleButton, &QPushButton::clicked, this, &MainWindow::toggleLocalLockout);
 
-    grpCommand = group("Command.", 8, 120, 657, 49);
-    editCMD = new QLineEdit(QStringLiteral("*IDN?"), grpCommand);
-    editCMD->setGeometry(8, 18, 529, 21);
-    connect(editCMD, &QLineEdit::returnPressed, this, &MainWindow::btnSendClick);
-    btnSend = new QPushButton(QStringLiteral("Transmit"), grpCommand);
-    btnSend->setGeometry(544, 16, 107, 25);
-    connect(btnSend, &QPushButton::clicked, this, &MainWindow::btnSendClick);
+    m_commandGroup = group("Command.", 8, 120, 657, 49);
+    m_commandEdit = new QLineEdit(QStringLiteral("*IDN?"), m_commandGroup);
+    m_commandEdit->setGeometry(8, 18, 529, 21);
+    connect(m_commandEdit, &QLineEdit::returnPressed, this, &MainWindow::transmitCommand);
+    m_transmitButton = new QPushButton(QStringLiteral("Transmit"), m_commandGroup);
+    m_transmitButton->setGeometry(544, 16, 107, 25);
+    connect(m_transmitButton, &QPushButton::clicked, this, &MainWindow::transmitCommand);
 
-    pnlStatus = new QFrame(central);
-    pnlFile = new QLabel(pnlStatus);
-    pnlFile->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    pnlFile->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pnlFile->setGeometry(8, 2, 57, 20);
-    pnlProgress = new QFrame(pnlStatus);
-    pnlProgress->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    pnlProgress->setGeometry(72, 2, 281, 20);
-    progressMain = new QProgressBar(pnlProgress);
-    progressMain->setTextVisible(false);
-    progressMain->hide();
+    m_statusBarFrame = new QFrame(central);
+    m_statusLabel = new QLabel(m_statusBarFrame);
+    m_statusLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_statusLabel->setGeometry(8, 2, 57, 20);
+    m_progressFrame = new QFrame(m_statusBarFrame);
+    m_progressFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_progressFrame->setGeometry(72, 2, 281, 20);
+    m_progressBar = new QProgressBar(m_progressFrame);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->hide();
 }
 
 void MainWindow::buildMenu()
 {
-    mnuFile = menuBar()->addMenu(QStringLiteral("File"));
-    mnuNetFinder = mnuFile->addAction(QStringLiteral("NetFinder (Connect)..."), this,
-                                      &MainWindow::mnuNetFinderClick);
-    mnuDisconnect
-        = mnuFile->addAction(QStringLiteral("Disconnect"), this, &MainWindow::mnuDisconnectClick);
-    mnuFile->addSeparator();
-    mnuExit = mnuFile->addAction(QStringLiteral("Exit"), this, &MainWindow::mnuExitClick);
-    mnuTools = menuBar()->addMenu(QStringLiteral("Tools"));
-    mnuOptions
-        = mnuTools->addAction(QStringLiteral("Options..."), this, &MainWindow::mnuOptionsClick);
-    mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
-    mnuAbout = mnuHelp->addAction(QStringLiteral("About..."), this, &MainWindow::mnuAboutClick);
-    mnuHelp->addSeparator();
-    mnuDebug = mnuHelp->addAction(QStringLiteral("Debug..."), this, &MainWindow::mnuDebugClick);
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("File"));
+    m_instrumentListAction = m_fileMenu->addAction(QStringLiteral("NetFinder (Connect)..."), this,
+                                      &MainWindow::showInstrumentList);
+    m_disconnectAction
+        = m_fileMenu->addAction(QStringLiteral("Disconnect"), this, &MainWindow::disconnectInstrument);
+    m_fileMenu->addSeparator();
+    m_exitAction = m_fileMenu->addAction(QStringLiteral("Exit"), this, &MainWindow::close);
+    m_toolsMenu = menuBar()->addMenu(QStringLiteral("Tools"));
+    m_optionsAction
+        = m_toolsMenu->addAction(QStringLiteral("Options..."), this, &MainWindow::showOptions);
+    m_helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
+    m_aboutAction = m_helpMenu->addAction(QStringLiteral("About..."), this, &MainWindow::showAbout);
+    m_helpMenu->addSeparator();
+    m_debugAction = m_helpMenu->addAction(QStringLiteral("Debug..."), this, &MainWindow::showDebugLog);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -138,24 +117,24 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     // Stretching and right-kept controls follow the width; the status bar sits at the bottom.
     const QWidget *client = centralWidget();
     const int dw = client->width() - DesignWidth;
-    grpLCD->resize(657 + dw, 49);
-    trackLCD->resize(641 + dw, 25);
-    grpPreset->resize(337 + dw, 49);
-    cboPreset->resize(321 + dw, 21);
-    grpLocalLockout->move(544 + dw, 64);
-    grpCommand->resize(657 + dw, 49);
-    editCMD->resize(529 + dw, 21);
-    btnSend->move(544 + dw, 16);
-    pnlStatus->setGeometry(0, client->height() - 24, client->width(), 24);
-    formCanResize();
+    m_contrastGroup->resize(657 + dw, 49);
+    m_contrastSlider->resize(641 + dw, 25);
+    m_presetGroup->resize(337 + dw, 49);
+    m_presetCombo->resize(321 + dw, 21);
+    m_localLockoutGroup->move(544 + dw, 64);
+    m_commandGroup->resize(657 + dw, 49);
+    m_commandEdit->resize(529 + dw, 21);
+    m_transmitButton->move(544 + dw, 16);
+    m_statusBarFrame->setGeometry(0, client->height() - 24, client->width(), 24);
+    layoutStatusBar();
 }
 
-void MainWindow::formCanResize()
+void MainWindow::layoutStatusBar()
 {
-    const int w = (pnlStatus->width() - 20) / 2;
-    pnlFile->setGeometry(8, 2, w, 20);
-    pnlProgress->setGeometry(pnlFile->x() + w + 5, 2, w, 20);
-    progressMain->setGeometry(pnlProgress->contentsRect());
+    const int w = (m_statusBarFrame->width() - 20) / 2;
+    m_statusLabel->setGeometry(8, 2, w, 20);
+    m_progressFrame->setGeometry(m_statusLabel->x() + w + 5, 2, w, 20);
+    m_progressBar->setGeometry(m_progressFrame->contentsRect());
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -164,9 +143,7 @@ void MainWindow::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    // FormShow
-    loadSettings();
-    parseIdentity("Unknown.,Unknown.,Unknown.,Unknown.", instrumentInfo);
+    emit firstShown();
     if (!m_startError.isEmpty()) {
         const QString error = m_startError;
         QTimer::singleShot(0, this, [error] {
@@ -177,114 +154,178 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    saveSettings();
-    QMainWindow::closeEvent(event);
     // Closing the main window ends the program, secondary windows included.
-    if (frmDebug)
-        frmDebug->hide();
+    emit closing();
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::showControls(bool visible)
 {
-    for (QGroupBox *g : {grpLCD, grpGenlock, grpPreset, grpLocalLockout, grpCommand})
+    for (QGroupBox *g :
+         {m_contrastGroup, m_genlockGroup, m_presetGroup, m_localLockoutGroup, m_commandGroup})
         g->setVisible(visible);
 }
 
-bool MainWindow::parseIdentity(const QByteArray &s, InstrumentInfo &r)
+void MainWindow::followSession()
 {
-    return ::parseIdentity(s, r);
+    InstrumentSession *s = m_session;
+    connect(s, &InstrumentSession::connectStarted, this, [this](ConnectOrigin origin) {
+        // A script's connect runs without the user: the window waits until it is over.
+        if (origin == ConnectOrigin::Script)
+            setEnabled(false);
+    });
+    connect(s, &InstrumentSession::connectFinished, this,
+            [this](ConnectOutcome, ConnectOrigin origin) {
+                if (origin == ConnectOrigin::Script)
+                    setEnabled(true);
+            });
+    connect(s, &InstrumentSession::statusText, m_statusLabel, &QLabel::setText);
+    connect(s, &InstrumentSession::loginAnswered, m_disconnectAction, &QAction::setEnabled);
+    connect(s, &InstrumentSession::readBackStarted, this, &MainWindow::readBackStarted);
+    connect(s, &InstrumentSession::readBackStep, this,
+            [this] { m_progressBar->setValue(m_progressBar->value() + 1); });
+    connect(s, &InstrumentSession::readBackFinished, this, &MainWindow::readBackFinished);
+    // The slider sends the value it is given, as a user's move would.
+    connect(s, &InstrumentSession::contrastRead, m_contrastSlider, &QSlider::setValue);
+    connect(s, &InstrumentSession::genlockRead, m_genlockCombo, &QComboBox::setCurrentIndex);
+    connect(s, &InstrumentSession::presetsCleared, m_presetCombo, &QComboBox::clear);
+    connect(s, &InstrumentSession::presetNameRead, this,
+            [this](const QString &item) { m_presetCombo->addItem(item); });
+    connect(s, &InstrumentSession::currentPresetRead, m_presetCombo,
+            &QComboBox::setCurrentIndex);
+    connect(s, &InstrumentSession::connected, this, &MainWindow::sessionConnected);
+    connect(s, &InstrumentSession::disconnected, this, &MainWindow::sessionDisconnected);
 }
 
-bool MainWindow::parseModuleStatus(const QByteArray &s, InstrumentInfo &r)
+void MainWindow::setMenusEnabled(bool enabled)
 {
-    return ::parseModuleStatus(s, r);
+    for (QMenu *m : {m_fileMenu, m_toolsMenu, m_helpMenu})
+        m->menuAction()->setEnabled(enabled);
 }
 
-int MainWindow::indexOfText(const QByteArray &text, const QList<QByteArray> &list)
+void MainWindow::readBackStarted()
 {
-    return ::indexOfText(text, list);
+    showControls(false);
+    m_progressBar->setRange(0, InstrumentSession::ReadBackSteps - 1);
+    m_progressBar->setValue(0);
+    m_progressBar->show();
+    setMenusEnabled(false);
 }
 
-QByteArray MainWindow::keepChars(const QByteArray &text, const QByteArray &set)
+void MainWindow::readBackFinished()
 {
-    return ::keepChars(text, set);
+    m_progressBar->hide();
+    m_progressBar->setValue(0);
+    setMenusEnabled(true);
 }
 
-QString MainWindow::getFmtFileVersion(const QString &format)
+void MainWindow::sessionConnected(const QString &name, ConnectOrigin origin)
 {
-    const FileVersion v = appFileVersion();
-    if (!v.valid)
-        return QString();
-    const bool full = format.count(QLatin1String("%d")) >= 4;
-    return formatVersion(v, full);
+    setWindowTitle(QStringLiteral("Zentrol (Beta Release) - Connected to ") + name);
+    // A script works without the controls; they stay hidden for it.
+    if (origin == ConnectOrigin::User)
+        showControls(true);
 }
 
-void MainWindow::mnuNetFinderClick()
+void MainWindow::sessionDisconnected()
 {
-    frmEthDevices->show();
-    frmEthDevices->raise();
-    frmEthDevices->activateWindow();
+    setWindowTitle(QStringLiteral("Zentrol (Beta Release)"));
+    m_disconnectAction->setEnabled(false);
+    readBackFinished();
+    showControls(false);
 }
 
-void MainWindow::mnuDisconnectClick()
+void MainWindow::showInstrumentList()
 {
-    if (netFinder->isConnected())
-        frmEthDevices->btnConnectClick();
+    emit instrumentListRequested();
 }
 
-void MainWindow::mnuExitClick()
+void MainWindow::disconnectInstrument()
 {
-    close();
+    // As the list's Disconnect: nothing to do without a listed instrument.
+    InstrumentLink *link = m_session->link();
+    if (link->isConnected() && link->entryCount() > 0)
+        m_session->disconnectByUser();
 }
 
-void MainWindow::mnuOptionsClick()
+void MainWindow::showOptions()
 {
-    frmOptions->exec();
+    emit optionsRequested();
 }
 
-void MainWindow::mnuAboutClick()
+void MainWindow::showAbout()
 {
-    frmAbout->exec();
+    emit aboutRequested();
 }
 
-void MainWindow::mnuDebugClick()
+void MainWindow::showDebugLog()
 {
-    frmDebug->show();
-    frmDebug->raise();
+    emit debugLogRequested();
 }
 
-void MainWindow::trackLCDChange()
+void MainWindow::sendContrast()
 {
     QByteArray unused;
-    netFinder->transmit("DISP:CONT " + QByteArray::number(trackLCD->value()) + "\n", unused, false);
+    m_session->link()->transmit("DISP:CONT " + QByteArray::number(m_contrastSlider->value()) + "\n",
+                                unused, false);
 }
 
-void MainWindow::cboGenlockChange()
+void MainWindow::sendGenlock()
 {
     QByteArray unused;
-    netFinder->transmit("INP:GENL:INP " + cboGenlock->currentText().toLatin1() + "\n", unused,
-                        false);
+    m_session->link()->transmit("INP:GENL:INP " + m_genlockCombo->currentText().toLatin1() + "\n",
+                                unused, false);
 }
 
-void MainWindow::cboPresetChange()
+void MainWindow::recallPreset()
 {
     QByteArray unused;
-    netFinder->transmit("SYST:PRES:REC " + QByteArray::number(cboPreset->currentIndex() + 1) + "\n",
-                        unused, false);
+    m_session->link()->transmit(
+        "SYST:PRES:REC " + QByteArray::number(m_presetCombo->currentIndex() + 1) + "\n", unused,
+        false);
 }
 
-void MainWindow::button1Click()
+void MainWindow::toggleLocalLockout()
 {
     QByteArray unused;
-    netFinder->transmit("\f", unused, false);
+    m_session->link()->transmit("\f", unused, false);
 }
 
-void MainWindow::btnSendClick()
+void MainWindow::transmitCommand()
 {
-    const QByteArray text = editCMD->text().toLatin1();
+    const QByteArray text = m_commandEdit->text().toLatin1();
     const bool query = text.contains('?');
     QByteArray answer;
-    if (netFinder->transmit(text + "\n", answer, query) && query)
+    if (m_session->link()->transmit(text + "\n", answer, query) && query)
         MessageBox::show(MessageBox::Kind::Information, QStringLiteral("Zentrol"),
                          QString::fromLatin1(answer));
+}
+
+void MainWindow::nameWidgets()
+{
+    // Named for what they are, so that tests and accessibility tools find them.
+    m_contrastGroup->setObjectName(QStringLiteral("contrastGroup"));
+    m_contrastSlider->setObjectName(QStringLiteral("contrastSlider"));
+    m_genlockGroup->setObjectName(QStringLiteral("genlockGroup"));
+    m_genlockCombo->setObjectName(QStringLiteral("genlockCombo"));
+    m_presetGroup->setObjectName(QStringLiteral("presetGroup"));
+    m_presetCombo->setObjectName(QStringLiteral("presetCombo"));
+    m_localLockoutGroup->setObjectName(QStringLiteral("localLockoutGroup"));
+    m_lockoutToggleButton->setObjectName(QStringLiteral("lockoutToggleButton"));
+    m_commandGroup->setObjectName(QStringLiteral("commandGroup"));
+    m_commandEdit->setObjectName(QStringLiteral("commandEdit"));
+    m_transmitButton->setObjectName(QStringLiteral("transmitButton"));
+    m_statusBarFrame->setObjectName(QStringLiteral("statusBarFrame"));
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    m_progressFrame->setObjectName(QStringLiteral("progressFrame"));
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    m_toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    m_instrumentListAction->setObjectName(QStringLiteral("instrumentListAction"));
+    m_disconnectAction->setObjectName(QStringLiteral("disconnectAction"));
+    m_exitAction->setObjectName(QStringLiteral("exitAction"));
+    m_optionsAction->setObjectName(QStringLiteral("optionsAction"));
+    m_aboutAction->setObjectName(QStringLiteral("aboutAction"));
+    m_debugAction->setObjectName(QStringLiteral("debugAction"));
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "InstrumentInfo.h"
-
 #include <QMainWindow>
 
-class InstrumentLink;
-class RemoteControlServer;
+enum class ConnectOrigin;
+enum class ConnectOutcome;
+class InstrumentSession;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -17,70 +16,41 @@ class QProgressBar;
 class QPushButton;
 class QSlider;
 
-// The control program's main window: the instrument's controls, the menu, the status bar.
+// The control program's main window: the instrument's controls, the menu, the status bar. It
+// drives the instrument through the session and follows the session's signals.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
-    ~MainWindow() override;
+    explicit MainWindow(InstrumentSession *session, QWidget *parent = nullptr);
 
-    InstrumentLink *netFinder = nullptr;
-    InstrumentInfo instrumentInfo;
-    RemoteControlServer *cmdLineWnd = nullptr; // the remote-control interface
-    QByteArray cmdLineAnswer; // the answer kept for the remote ATOM command
-    bool extendedInfo = true;
-    bool readOnly = false;
-
+    // Told in a message box once the window is up.
+    void setStartError(const QString &text) { m_startError = text; }
     void showControls(bool visible);
-    static bool parseIdentity(const QByteArray &s, InstrumentInfo &r);
-    static bool parseModuleStatus(const QByteArray &s, InstrumentInfo &r);
-    static int indexOfText(const QByteArray &text, const QList<QByteArray> &list);
-    static QByteArray keepChars(const QByteArray &text, const QByteArray &set);
-    // The program's own version, formatted with "%d.%d.%d.%d" or "%d.%d"; empty without one.
-    static QString getFmtFileVersion(const QString &format);
 
-    void loadSettings();
-    void saveSettings();
+    // Menu commands.
+    void showInstrumentList();
+    void disconnectInstrument();
+    void showOptions();
+    void showAbout();
+    void showDebugLog();
 
-    // Menu and control handlers.
-    void mnuNetFinderClick();
-    void mnuDisconnectClick();
-    void mnuExitClick();
-    void mnuOptionsClick();
-    void mnuAboutClick();
-    void mnuDebugClick();
-    void trackLCDChange();
-    void cboGenlockChange();
-    void cboPresetChange();
-    void button1Click();
-    void btnSendClick();
+    // The controls' commands to the instrument.
+    void sendContrast();
+    void sendGenlock();
+    void recallPreset();
+    void toggleLocalLockout();
+    void transmitCommand();
 
-    // Controls other windows reach.
-    QGroupBox *grpLCD = nullptr;
-    QSlider *trackLCD = nullptr;
-    QGroupBox *grpGenlock = nullptr;
-    QComboBox *cboGenlock = nullptr;
-    QGroupBox *grpPreset = nullptr;
-    QComboBox *cboPreset = nullptr;
-    QGroupBox *grpLocalLockout = nullptr;
-    QPushButton *button1 = nullptr;
-    QGroupBox *grpCommand = nullptr;
-    QLineEdit *editCMD = nullptr;
-    QPushButton *btnSend = nullptr;
-    QFrame *pnlStatus = nullptr;
-    QLabel *pnlFile = nullptr;
-    QFrame *pnlProgress = nullptr;
-    QProgressBar *progressMain = nullptr;
-    QMenu *mnuFile = nullptr;
-    QMenu *mnuTools = nullptr;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuNetFinder = nullptr;
-    QAction *mnuDisconnect = nullptr;
-    QAction *mnuExit = nullptr;
-    QAction *mnuOptions = nullptr;
-    QAction *mnuAbout = nullptr;
-    QAction *mnuDebug = nullptr;
+signals:
+    void instrumentListRequested();
+    void optionsRequested();
+    void aboutRequested();
+    void debugLogRequested();
+    // The window is shown for the first time: the settings are loaded now.
+    void firstShown();
+    // The window closes: the settings are saved now.
+    void closing();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -88,12 +58,43 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QGroupBox *m_contrastGroup = nullptr;
+    QSlider *m_contrastSlider = nullptr;
+    QGroupBox *m_genlockGroup = nullptr;
+    QComboBox *m_genlockCombo = nullptr;
+    QGroupBox *m_presetGroup = nullptr;
+    QComboBox *m_presetCombo = nullptr;
+    QGroupBox *m_localLockoutGroup = nullptr;
+    QPushButton *m_lockoutToggleButton = nullptr;
+    QGroupBox *m_commandGroup = nullptr;
+    QLineEdit *m_commandEdit = nullptr;
+    QPushButton *m_transmitButton = nullptr;
+    QFrame *m_statusBarFrame = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    QFrame *m_progressFrame = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_toolsMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QAction *m_instrumentListAction = nullptr;
+    QAction *m_disconnectAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QAction *m_optionsAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+    QAction *m_debugAction = nullptr;
+    void nameWidgets();
     void buildControls();
     void buildMenu();
-    void formCanResize();
+    void followSession();
+    void layoutStatusBar();
+    void setMenusEnabled(bool enabled);
+    void readBackStarted();
+    void readBackFinished();
+    void sessionConnected(const QString &name, ConnectOrigin origin);
+    void sessionDisconnected();
+
+    InstrumentSession *m_session;
     bool m_shownOnce = false;
     QString m_startError; // told once the window is up
 };
 
-// The one main window, reached by the other windows.
-extern MainWindow *frmMain;

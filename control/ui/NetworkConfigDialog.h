@@ -1,9 +1,9 @@
 #pragma once
 
 #include "InstrumentLink.h"
+#include "LoginPrompt.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <array>
 #include <functional>
 
@@ -19,54 +19,28 @@ class NetworkConfigDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit NetworkConfigDialog(QWidget *parent = nullptr);
+    NetworkConfigDialog(InstrumentLink *link, LoginPrompt askLogin, QWidget *parent = nullptr);
 
-    // -1 while no answer has come, else the instrument's result code.
-    int tag = -1;
-
-    // Shows the dialog modally for the list's current row; returns Tag (-1: no answer came).
+    // Shows the dialog modally for the list's current row; returns the instrument's answer
+    // code, -1 when no answer came.
     int execute();
+    int answerCode() const { return m_answerCode; }
 
-    void formShow();
-    void chkDHCPClick();
-    void chkDisablePassClick();
-    void btnOKClick();
-    void btnCancelClick();
-    // Runs for every close, whoever asks for it: reports Tag's result.
-    void formCloseQuery();
+    // Checks the boxes, asks for the login and sends the request.
+    void sendRequest();
 
-    // Where the dialog finds the instrument table and the list's current row. By default the
-    // main window's InstrumentLink and the instrument list's grid.
-    void setFinder(InstrumentLink *finder) { m_finder = finder; }
+    // Where the dialog finds the list's current row.
     void setRowSource(std::function<int()> source) { m_rowSource = std::move(source); }
-    // How a built request leaves (index of the entry, the bytes); by default through
-    // InstrumentLink::SendConfiguration. False with the reason when it could not be sent.
+    // How a built request leaves (index of the entry, the bytes); by default through the
+    // link. False with the reason when it could not be sent.
     using Sender = std::function<bool(int index, const QByteArray &request, QString *error)>;
     void setSender(Sender sender) { m_sender = std::move(sender); }
 
-    QGroupBox *grpIdentity = nullptr;
-    QLineEdit *txtName = nullptr;
-    QLabel *lblMAC = nullptr;
-    QGroupBox *grpUser = nullptr;
-    QLineEdit *txtUser = nullptr;
-    QLineEdit *txtPass1 = nullptr;
-    QLineEdit *txtPass2 = nullptr;
-    QCheckBox *chkDisablePass = nullptr;
-    QGroupBox *grpNetwork = nullptr;
-    QCheckBox *chkDHCP = nullptr;
-    QLabel *lblIP = nullptr;
-    QLabel *lblSubNet = nullptr;
-    QLabel *lblGW = nullptr;
-    QLineEdit *txtIP1 = nullptr, *txtIP2 = nullptr, *txtIP3 = nullptr, *txtIP4 = nullptr;
-    QLineEdit *txtSubNet1 = nullptr, *txtSubNet2 = nullptr, *txtSubNet3 = nullptr,
-              *txtSubNet4 = nullptr;
-    QLineEdit *txtGW1 = nullptr, *txtGW2 = nullptr, *txtGW3 = nullptr, *txtGW4 = nullptr;
-    std::array<QLabel *, 9> lblDots {}; // lblDot1 .. lblDot9
-    QGroupBox *grpTelnet = nullptr;
-    QLineEdit *txtTelnetPort = nullptr;
-    QPushButton *btnOK = nullptr;
-    QPushButton *btnCancel = nullptr;
+signals:
+    // The instrument took the new configuration; the table has been emptied.
+    void configurationAccepted();
 
+public:
     // The twelve octet boxes in the order they are read: IP, mask, gateway, left to right.
     std::array<QLineEdit *, 12> octetBoxes() const;
 
@@ -77,25 +51,61 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QGroupBox *m_identityGroup = nullptr;
+    QLineEdit *m_nameEdit = nullptr;
+    QLabel *m_macLabel = nullptr;
+    QGroupBox *m_loginGroup = nullptr;
+    QLineEdit *m_userEdit = nullptr;
+    QLineEdit *m_passwordEdit = nullptr;
+    QLineEdit *m_passwordRepeatEdit = nullptr;
+    QCheckBox *m_noPasswordCheck = nullptr;
+    QGroupBox *m_networkGroup = nullptr;
+    QCheckBox *m_dhcpCheck = nullptr;
+    QLabel *m_ipLabel = nullptr;
+    QLabel *m_subnetLabel = nullptr;
+    QLabel *m_gatewayLabel = nullptr;
+    QLineEdit *m_ipEdit1 = nullptr;
+    QLineEdit *m_ipEdit2 = nullptr;
+    QLineEdit *m_ipEdit3 = nullptr;
+    QLineEdit *m_ipEdit4 = nullptr;
+    QLineEdit *m_subnetEdit1 = nullptr;
+    QLineEdit *m_subnetEdit2 = nullptr;
+    QLineEdit *m_subnetEdit3 = nullptr;
+    QLineEdit *m_subnetEdit4 = nullptr;
+    QLineEdit *m_gatewayEdit1 = nullptr;
+    QLineEdit *m_gatewayEdit2 = nullptr;
+    QLineEdit *m_gatewayEdit3 = nullptr;
+    QLineEdit *m_gatewayEdit4 = nullptr;
+    QGroupBox *m_telnetGroup = nullptr;
+    QLineEdit *m_telnetPortEdit = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    std::array<QLabel *, 9> m_dotLabels {};
+    void nameWidgets();
     void buildControls();
     QGroupBox *buildIdentity();
     QGroupBox *buildUser();
     QGroupBox *buildNetwork();
     QGroupBox *buildTelnet();
-    InstrumentLink *finder() const;
+    void fillFromEntry();
+    void applyDhcp();
+    void applyNoPassword();
+    // Runs for every close, whoever asks for it: reports the answer.
+    void reportAnswer();
     int currentRow() const;
     const InstrumentEntry *currentEntry() const;
-    void watchFinder();
-    void sendConfiguration();
+    void buildAndSend();
     void configurationAnswered(int result);
     void acceptedEffects();
+    void finish(int result);
 
-    QPointer<InstrumentLink> m_finder;
-    QPointer<InstrumentLink> m_watched;
+    InstrumentLink *m_link;
+    LoginPrompt m_askLogin;
+    int m_answerCode = -1;
     std::function<int()> m_rowSource;
     Sender m_sender;
-    bool m_inOK = false; // btnOKClick is running (it may wait in a nested dialog)
-    bool m_closeRequested = false; // an answer came while btnOKClick ran
+    bool m_inOK = false; // sendRequest is running (it may wait in a nested dialog)
+    bool m_closeRequested = false; // an answer came while sendRequest ran
 };
 
 extern NetworkConfigDialog *frmEthConfig;

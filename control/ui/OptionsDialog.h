@@ -2,30 +2,28 @@
 
 #include <QDialog>
 
+struct ListOptions;
 class QCheckBox;
-class QGroupBox;
 class QPushButton;
 
-// The options dialog: the instrument list's two options, kept in the main window's flags
-// ExtendedInfo and ReadOnly. The list window picks them up at its next update or repaint.
+// The options dialog: the instrument list's two options. The list picks them up at its next
+// update or repaint.
 class OptionsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit OptionsDialog(QWidget *parent = nullptr);
+    explicit OptionsDialog(ListOptions *options, QWidget *parent = nullptr);
 
-    QGroupBox *grpNetfinder = nullptr;
-    QCheckBox *chkNetfinderExtendedInfo = nullptr;
-    QCheckBox *chkNetFinderReadOnly = nullptr;
-    QPushButton *btnOK = nullptr;
-    QPushButton *btnCancel = nullptr;
-
-    void formShow();
-    void btnOKClick();
-    void btnCancelClick();
+    // Takes the boxes' states into the options and closes.
+    void applyOptions();
 
 protected:
     void showEvent(QShowEvent *event) override;
-};
 
-extern OptionsDialog *frmOptions;
+private:
+    ListOptions *m_options;
+    QCheckBox *m_extendedInfoCheck = nullptr;
+    QCheckBox *m_readOnlyCheck = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+};

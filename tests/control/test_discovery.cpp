@@ -151,7 +151,7 @@ protected:
     void SetUp() override
     {
         QObject::connect(&m_finder, &InstrumentLink::tableChanged, [this] { ++m_changes; });
-        m_finder.searchId = "00A7";
+        m_finder.expectSearchId("00A7");
     }
     static QByteArray reply(quint16 id, uint8_t macLast, const QByteArray &name)
     {
@@ -167,8 +167,8 @@ TEST_F(InstrumentTable, MatchesTheSearchIdOnAllFourDigits)
     m_finder.udpRead(reply(0xA700, 2, "b"));
     m_finder.udpRead(reply(0x00A6, 3, "c"));
     m_finder.udpRead(reply(0x10A7, 4, "d"));
-    ASSERT_EQ(m_finder.replies.size(), 1u);
-    EXPECT_EQ(m_finder.getName(0), QString("a"));
+    ASSERT_EQ(m_finder.entries().size(), 1u);
+    EXPECT_EQ(m_finder.name(0), QString("a"));
 }
 
 TEST_F(InstrumentTable, OneEntryPerInstrumentInOrderOfArrival)
@@ -177,10 +177,10 @@ TEST_F(InstrumentTable, OneEntryPerInstrumentInOrderOfArrival)
     m_finder.udpRead(reply(0x00A7, 2, "second"), 3);
     m_finder.udpRead(reply(0x00A7, 1, "first renamed"), 4);
     m_finder.udpRead(reply(0x00A7, 2, "second"), 3);
-    ASSERT_EQ(m_finder.replies.size(), 2u);
-    EXPECT_EQ(m_finder.getName(0), QString("first renamed"));
-    EXPECT_EQ(m_finder.replies[0].interfaceIndex, 4);
-    EXPECT_EQ(m_finder.getName(1), QString("second"));
+    ASSERT_EQ(m_finder.entries().size(), 2u);
+    EXPECT_EQ(m_finder.name(0), QString("first renamed"));
+    EXPECT_EQ(m_finder.entries()[0].interfaceIndex, 4);
+    EXPECT_EQ(m_finder.name(1), QString("second"));
     EXPECT_EQ(m_changes, 4);
 }
 
@@ -193,15 +193,15 @@ TEST_F(InstrumentTable, IgnoresOtherTypesEmptyAndBrokenDatagrams)
     QByteArray foreign = reply(0x00A7, 1, "x");
     foreign[0] = 0x02;
     m_finder.udpRead(foreign);
-    EXPECT_TRUE(m_finder.replies.empty());
+    EXPECT_TRUE(m_finder.entries().empty());
     EXPECT_EQ(m_changes, 0);
 }
 
 TEST_F(InstrumentTable, NothingMatchesBeforeTheFirstSearch)
 {
-    m_finder.searchId.clear();
+    m_finder.expectSearchId(QString());
     m_finder.udpRead(reply(0x0000, 1, "x"));
-    EXPECT_TRUE(m_finder.replies.empty());
+    EXPECT_TRUE(m_finder.entries().empty());
 }
 
 TEST_F(InstrumentTable, AcknowledgementsGoToTheConfigurationRuleWithTheSelectedRow)
@@ -243,12 +243,12 @@ TEST(InstrumentAccessors, FormatAddressesWithoutLeadingZeros)
         r.mac = {0x0A, 0, 0xFF, 0x10, 0x01, 0xB0};
         r.name = "n";
         r.telnetPort = 65535;
-        finder.replies = {r};
-        EXPECT_EQ(finder.getIpAddress(0), c.expected);
-        EXPECT_EQ(finder.getSubnetMask(0), QString("255.255.0.0"));
-        EXPECT_EQ(finder.getGateway(0), QString("1.2.3.4"));
-        EXPECT_EQ(finder.getMacAddress(0), QString("0A:00:FF:10:01:B0"));
-        EXPECT_EQ(finder.getName(0), QString("n"));
-        EXPECT_EQ(finder.getTelnetPort(0), 65535);
+        finder.loadEntries({r});
+        EXPECT_EQ(finder.ipAddress(0), c.expected);
+        EXPECT_EQ(finder.subnetMask(0), QString("255.255.0.0"));
+        EXPECT_EQ(finder.gateway(0), QString("1.2.3.4"));
+        EXPECT_EQ(finder.macAddress(0), QString("0A:00:FF:10:01:B0"));
+        EXPECT_EQ(finder.name(0), QString("n"));
+        EXPECT_EQ(finder.telnetPort(0), 65535);
     }
 }

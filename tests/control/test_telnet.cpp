@@ -59,12 +59,12 @@ TEST(TelnetPrompts, AreRecognisedOnlyAtTheEndOfAChunkInAnyCase)
 
 TEST(TelnetModuleMode, ClassifiesTheAnswer)
 {
-    EXPECT_EQ(TelnetText::classifyModuleAnswer("OK"), 512);
-    EXPECT_EQ(TelnetText::classifyModuleAnswer("Module OK, ready"), 512);
-    EXPECT_EQ(TelnetText::classifyModuleAnswer("Not OK"), 515);
-    EXPECT_EQ(TelnetText::classifyModuleAnswer("ok"), 0);
-    EXPECT_EQ(TelnetText::classifyModuleAnswer("not ok"), 0);
-    EXPECT_EQ(TelnetText::classifyModuleAnswer(""), 0);
+    EXPECT_EQ(static_cast<int>(TelnetText::classifyModuleAnswer("OK")), 512);
+    EXPECT_EQ(static_cast<int>(TelnetText::classifyModuleAnswer("Module OK, ready")), 512);
+    EXPECT_EQ(static_cast<int>(TelnetText::classifyModuleAnswer("Not OK")), 515);
+    EXPECT_EQ(static_cast<int>(TelnetText::classifyModuleAnswer("ok")), 0);
+    EXPECT_EQ(static_cast<int>(TelnetText::classifyModuleAnswer("not ok")), 0);
+    EXPECT_EQ(static_cast<int>(TelnetText::classifyModuleAnswer("")), 0);
 }
 
 TEST(TelnetText, FormatsMillisecondsInShortestForm)
@@ -163,8 +163,8 @@ protected:
         entry.telnetPort = m_fake.server.serverPort();
         entry.userName = "admin";
         entry.password = "secret";
-        m_finder.replies = {entry};
-        m_finder.selected = 0;
+        m_finder.loadEntries({entry});
+        m_finder.select(0);
         QObject::connect(&m_finder, &InstrumentLink::logLine,
                          [this](const QByteArray &l) { m_log << l; });
         QObject::connect(&m_finder, &InstrumentLink::sessionEnded, [this] { ++m_ended; });
@@ -208,7 +208,7 @@ TEST_F(TelnetSession, QueryIsAnsweredAndLoggedWithItsRoundTrip)
     QByteArray answer;
     ASSERT_TRUE(m_finder.transmit("*IDN?\n", answer, true));
     EXPECT_EQ(answer, QByteArray("ORVENNE,VG7100,12345,V2.14"));
-    EXPECT_TRUE(m_finder.answer.isEmpty());
+    EXPECT_TRUE(m_finder.pendingAnswer().isEmpty());
     ASSERT_GE(m_log.size(), 3);
     EXPECT_EQ(m_log[0], QByteArray("TX: *IDN?\n"));
     EXPECT_TRUE(m_log[1].startsWith("RX: ORVENNE,VG7100, - ")) << m_log[1].constData();
@@ -221,12 +221,12 @@ TEST_F(TelnetSession, UnansweredQueryTimesOutKeepingThePartialText)
 {
     logIn();
     m_fake.say("partial");
-    Wait::until([&] { return m_finder.answer == "partial"; }, 100);
+    Wait::until([&] { return m_finder.pendingAnswer() == "partial"; }, 100);
     QTimer::singleShot(50, [&] { m_fake.say("1"); });
     QByteArray answer = "stale";
     EXPECT_FALSE(m_finder.transmit("DISP:CONT?\n", answer, true));
     EXPECT_TRUE(answer.isEmpty());
-    EXPECT_EQ(m_finder.answer, QByteArray("1")); // cleared before sending, then kept
+    EXPECT_EQ(m_finder.pendingAnswer(), QByteArray("1")); // cleared before sending, then kept
 }
 
 TEST_F(TelnetSession, ModuleCommandModeCodes)
@@ -245,12 +245,12 @@ TEST_F(TelnetSession, ModuleCommandModeCodes)
                 m_fake.waitFor("@AT+++\r\n");
                 m_fake.say(c.reply);
             });
-        EXPECT_EQ(m_finder.moduleCommandMode(true), c.code) << (c.reply ? c.reply : "silence");
+        EXPECT_EQ(static_cast<int>(m_finder.moduleCommandMode(true)), c.code) << (c.reply ? c.reply : "silence");
         EXPECT_EQ(m_fake.got, QByteArray("@AT+++\r\n"));
     }
     EXPECT_TRUE(txLines().isEmpty()); // the switch is not logged as a transmission
     m_finder.closeTelnet();
-    EXPECT_EQ(m_finder.moduleCommandMode(false), 0);
+    EXPECT_EQ(static_cast<int>(m_finder.moduleCommandMode(false)), 0);
 }
 
 TEST_F(TelnetSession, TransmitOnAClosedConnectionSendsAndLogsNothing)
@@ -272,7 +272,7 @@ TEST_F(TelnetSession, ABrokenLineEndsTheSessionOnceAndTransmitFails)
     EXPECT_FALSE(m_finder.transmit("DISP:CONT 6\n", answer, false));
     EXPECT_EQ(m_ended, 1);
     EXPECT_TRUE(m_log.isEmpty());
-    EXPECT_FALSE(m_finder.keepAlive->isActive());
+    EXPECT_FALSE(m_finder.keepAliveRunning());
 }
 
 TEST_F(TelnetSession, ADropInTheMiddleOfAWaitEndsItAtOnce)
@@ -291,13 +291,13 @@ TEST_F(TelnetSession, KeepAliveSendsOneCarriageReturnAfter61IdleSeconds)
 {
     logIn();
     for (int second = 1; second <= 60; ++second)
-        m_finder.keepAliveTimer();
+        m_finder.keepAliveTick();
     EXPECT_TRUE(m_log.isEmpty());
-    m_finder.keepAliveTimer(); // the 61st idle second
+    m_finder.keepAliveTick(); // the 61st idle second
     ASSERT_EQ(m_log.size(), 1);
     EXPECT_EQ(m_log[0], QByteArray("TX: \r"));
     for (int second = 1; second <= 60; ++second)
-        m_finder.keepAliveTimer();
+        m_finder.keepAliveTick();
     EXPECT_EQ(m_log.size(), 1);
     ASSERT_TRUE(m_fake.waitFor("\r"));
     EXPECT_EQ(m_fake.got, QByteArray("\r"));
@@ -305,20 +305,19 @@ TEST_F(TelnetSession, KeepAliveSendsOneCarriageReturnAfter61IdleSeconds)
     QByteArray unused;
     m_finder.transmit("DISP:CONT 5\n", unused, false);
     for (int second = 1; second <= 60; ++second)
-        m_finder.keepAliveTimer();
+        m_finder.keepAliveTick();
     EXPECT_EQ(m_log.size(), 2);
-    m_finder.keepAliveTimer();
+    m_finder.keepAliveTick();
     EXPECT_EQ(m_log.size(), 3);
-    EXPECT_TRUE(m_finder.keepAlive->isActive());
+    EXPECT_TRUE(m_finder.keepAliveRunning());
 }
 
 TEST_F(TelnetSession, ElapsedIsZeroWhenDataArrivesBeforeAnyTransmission)
 {
-    m_finder.txStamp = 0;
-    m_finder.rxStamp = 0;
+    m_finder.setStamps(0, 0);
     EXPECT_EQ(m_finder.elapsedMs(), 0.0);
-    m_finder.txStamp = InstrumentLink::perfCounter();
-    m_finder.rxStamp = m_finder.txStamp - 5;
+    const int64_t tx = InstrumentLink::perfCounter();
+    m_finder.setStamps(tx, tx - 5);
     EXPECT_EQ(m_finder.elapsedMs(), 0.0);
 }
 
@@ -333,7 +332,8 @@ TEST_F(TelnetSession, ARefusedConnectionReportsTheSystemsReason)
 
 TEST_F(TelnetSession, LoginNamesAreCutTo16Characters)
 {
-    m_finder.replies[0].userName = Discovery::cutLogin("abcdefghijklmnopqrstuvwxyz");
+    m_finder.setLogin(0, Discovery::cutLogin("abcdefghijklmnopqrstuvwxyz"),
+                      m_finder.entries()[0].password);
     ASSERT_TRUE(m_finder.openTelnet());
     ASSERT_TRUE(Wait::until([&] { return m_fake.peer != nullptr; }, 300));
     m_fake.say("login: ");

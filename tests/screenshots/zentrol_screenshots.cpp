@@ -1,6 +1,7 @@
 // Takes PNG pictures of Zentrol's windows against simulated instruments:
 //   zentrol_screenshots OUTPUT_DIR INSTRUMENT_FILE
 // It runs inside the lab (scripts/screenshots.sh), on a virtual X display.
+#include "FindWidget.h"
 #include "AboutDialog.h"
 #include "DebugLogWindow.h"
 #include "InstrumentLink.h"
@@ -11,7 +12,7 @@
 #include "MessageBox.h"
 #include "NetworkConfigDialog.h"
 #include "OptionsDialog.h"
-#include "Program.h"
+#include "Fonts.h"
 #include "Wait.h"
 #include "WindowTestKit.h"
 
@@ -79,46 +80,46 @@ int main(int argc, char *argv[])
     MessageBox::setHandler(
         [](MessageBox::Kind, const QString &, const QString &) { return MessageBox::Answer::Ok; });
     createProgram();
-    frmMain->show();
-    frmMain->mnuNetFinderClick();
-    frmEthDevices->btnEthScanClick();
-    shoot(frmEthDevices, "list-extended");
-    frmMain->extendedInfo = false;
-    frmEthDevices->gui(false);
-    shoot(frmEthDevices, "list-compact");
-    frmMain->extendedInfo = true;
-    frmEthDevices->gui(false);
+    program()->mainWindow()->show();
+    program()->mainWindow()->showInstrumentList();
+    program()->instrumentList()->refreshList();
+    shoot(program()->instrumentList(), "list-extended");
+    program()->listOptions().extendedInfo = false;
+    program()->instrumentList()->updateForConnection(false);
+    shoot(program()->instrumentList(), "list-compact");
+    program()->listOptions().extendedInfo = true;
+    program()->instrumentList()->updateForConnection(false);
 
-    frmEthDevices->gridDevices->setCurrentCell(2, 0); // the DHCP instrument
-    frmEthConfig->show();
-    frmEthConfig->chkDHCP->setChecked(true);
-    shoot(frmEthConfig, "config-dhcp-on");
-    frmEthConfig->chkDHCP->setChecked(false);
-    shoot(frmEthConfig, "config-dhcp-off");
-    frmEthConfig->hide();
+    program()->instrumentList()->pickRow(2); // the DHCP instrument
+    program()->instrumentList()->configDialog()->show();
+    child<QCheckBox>(program()->instrumentList()->configDialog(), "dhcpCheck")->setChecked(true);
+    shoot(program()->instrumentList()->configDialog(), "config-dhcp-on");
+    child<QCheckBox>(program()->instrumentList()->configDialog(), "dhcpCheck")->setChecked(false);
+    shoot(program()->instrumentList()->configDialog(), "config-dhcp-off");
+    program()->instrumentList()->configDialog()->hide();
 
-    frmEthPass->editName->setText(QStringLiteral("admin"));
-    frmEthPass->editPass->setText(QStringLiteral("vg7100"));
-    shoot(frmEthPass, "login");
-    frmEthPass->hide();
+    child<QLineEdit>(program()->loginDialog(), "userEdit")->setText(QStringLiteral("admin"));
+    child<QLineEdit>(program()->loginDialog(), "passwordEdit")->setText(QStringLiteral("vg7100"));
+    shoot(program()->loginDialog(), "login");
+    program()->loginDialog()->hide();
 
-    frmEthDevices->gridDevices->setCurrentCell(0, 0);
+    program()->instrumentList()->pickRow(0);
     answerLoginOnce(QStringLiteral("admin"), QStringLiteral("vg7100"));
-    frmEthDevices->btnConnectClick();
-    shoot(frmMain, "main-connected");
-    frmMain->resize(900, frmMain->height());
-    shoot(frmMain, "main-connected-wide");
-    frmMain->resize(682, 255);
-    shoot(frmDebug, "debug-log");
-    frmDebug->hide();
-    shoot(frmOptions, "options");
-    frmOptions->hide();
-    frmAbout->show();
-    Wait::until([] { return !frmAbout->lblSpeed->text().isEmpty(); }, 300);
-    shoot(frmAbout, "about");
-    frmAbout->hide();
+    program()->instrumentList()->connectOrDisconnect();
+    shoot(program()->mainWindow(), "main-connected");
+    program()->mainWindow()->resize(900, program()->mainWindow()->height());
+    shoot(program()->mainWindow(), "main-connected-wide");
+    program()->mainWindow()->resize(682, 255);
+    shoot(program()->debugLog(), "debug-log");
+    program()->debugLog()->hide();
+    shoot(program()->optionsDialog(), "options");
+    program()->optionsDialog()->hide();
+    program()->aboutDialog()->show();
+    Wait::until([] { return !child<QLabel>(program()->aboutDialog(), "speedLabel")->text().isEmpty(); }, 300);
+    shoot(program()->aboutDialog(), "about");
+    program()->aboutDialog()->hide();
 
-    frmMain->mnuDisconnectClick();
+    program()->mainWindow()->disconnectInstrument();
     destroyProgram();
     return 0;
 }

@@ -1,5 +1,6 @@
 // The configuration dialog: filling, its checks in order, and its close handling. Requests are
 // recorded instead of sent; the exchange on the wire has its lab test.
+#include "FindWidget.h"
 #include "ConfigProtocol.h"
 #include "InstrumentLink.h"
 #include "LoginDialog.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -41,11 +43,11 @@ class ConfigDialog : public ::testing::Test
 protected:
     void SetUp() override
     {
-        frmEthPass = new LoginDialog;
-        m_dialog = new NetworkConfigDialog;
-        m_finder.replies = {instrument(1, 0), instrument(0, 1)};
-        m_finder.replies[1].mac[5] = 0x0B;
-        m_dialog->setFinder(&m_finder);
+        m_login = new LoginDialog;
+        m_dialog = new NetworkConfigDialog(&m_finder, m_login->prompt());
+        std::vector<InstrumentEntry> table {instrument(1, 0), instrument(0, 1)};
+        table[1].mac[5] = 0x0B;
+        m_finder.loadEntries(table);
         m_dialog->setRowSource([this] { return m_row; });
         m_dialog->setSender([this](int index, const QByteArray &request, QString *error) {
             m_sentTo << index;
@@ -64,8 +66,7 @@ protected:
     {
         MessageBox::setHandler(m_previous);
         delete m_dialog;
-        delete frmEthPass;
-        frmEthPass = nullptr;
+        delete m_login;
     }
 
     // Shows the dialog for the current row, lets edit change the boxes, presses OK (the login
@@ -75,27 +76,28 @@ protected:
     {
         QTimer::singleShot(0, m_dialog, [=, this] {
             edit();
-            QTimer::singleShot(0, frmEthPass, [=, this] { answerLogin(loginOk); });
-            m_dialog->btnOK->click();
+            QTimer::singleShot(0, m_login, [=, this] { answerLogin(loginOk); });
+            child<QPushButton>(m_dialog, "okButton")->click();
             m_stillOpenAfterOk = m_dialog->isVisible();
             if (close)
                 close();
             if (m_dialog->isVisible())
-                m_dialog->btnCancel->click();
+                child<QPushButton>(m_dialog, "cancelButton")->click();
         });
         return m_dialog->execute();
     }
     void answerLogin(bool ok)
     {
-        if (QApplication::activeModalWidget() != frmEthPass)
+        if (QApplication::activeModalWidget() != m_login)
             return;
         m_loginShown = true;
-        frmEthPass->editName->setText("admin");
-        frmEthPass->editPass->setText("vg7100");
-        (ok ? frmEthPass->btnOK : frmEthPass->btnCancel)->click();
+        child<QLineEdit>(m_login, "userEdit")->setText("admin");
+        child<QLineEdit>(m_login, "passwordEdit")->setText("vg7100");
+        (ok ? child<QPushButton>(m_login, "okButton") : child<QPushButton>(m_login, "cancelButton"))->click();
     }
 
     InstrumentLink m_finder;
+    LoginDialog *m_login = nullptr;
     NetworkConfigDialog *m_dialog = nullptr;
     int m_row = 0;
     QList<QByteArray> m_sent;
@@ -122,36 +124,36 @@ TEST_F(ConfigDialog, FillsFromTheSelectedEntryAndFollowsItsDhcpFlag)
     bool checked = false, addressesEnabled = true;
     Run(
         [&] {
-            checked = m_dialog->chkDHCP->isChecked();
-            addressesEnabled = m_dialog->txtIP1->isEnabled() || m_dialog->lblGW->isEnabled()
-                || m_dialog->lblDots[8]->isEnabled();
-            EXPECT_EQ(m_dialog->txtName->text(), QString("Studio C"));
-            EXPECT_EQ(m_dialog->lblMAC->text(), QString("Device MAC address: 00:0A:1B:71:00:0B"));
-            EXPECT_EQ(m_dialog->txtIP4->text(), QString("31"));
-            EXPECT_EQ(m_dialog->txtSubNet1->text(), QString("255"));
-            EXPECT_EQ(m_dialog->txtGW4->text(), QString("254"));
-            EXPECT_EQ(m_dialog->txtTelnetPort->text(), QString("23"));
-            EXPECT_TRUE(m_dialog->txtUser->text().isEmpty());
+            checked = child<QCheckBox>(m_dialog, "dhcpCheck")->isChecked();
+            addressesEnabled = child<QLineEdit>(m_dialog, "ipEdit1")->isEnabled() || child<QLabel>(m_dialog, "gatewayLabel")->isEnabled()
+                || child<QLabel>(m_dialog, "dotLabel9")->isEnabled();
+            EXPECT_EQ(child<QLineEdit>(m_dialog, "nameEdit")->text(), QString("Studio C"));
+            EXPECT_EQ(child<QLabel>(m_dialog, "macLabel")->text(), QString("Device MAC address: 00:0A:1B:71:00:0B"));
+            EXPECT_EQ(child<QLineEdit>(m_dialog, "ipEdit4")->text(), QString("31"));
+            EXPECT_EQ(child<QLineEdit>(m_dialog, "subnetEdit1")->text(), QString("255"));
+            EXPECT_EQ(child<QLineEdit>(m_dialog, "gatewayEdit4")->text(), QString("254"));
+            EXPECT_EQ(child<QLineEdit>(m_dialog, "telnetPortEdit")->text(), QString("23"));
+            EXPECT_TRUE(child<QLineEdit>(m_dialog, "userEdit")->text().isEmpty());
 
             // All 24 address controls follow the box both ways.
-            m_dialog->chkDHCP->click();
+            child<QCheckBox>(m_dialog, "dhcpCheck")->click();
             int enabled = 0;
             for (QLineEdit *box : m_dialog->octetBoxes())
                 enabled += box->isEnabled();
-            for (QLabel *label : m_dialog->lblDots)
+            for (QLabel *label : m_dialog->findChildren<QLabel *>(QRegularExpression("^dotLabel")))
                 enabled += label->isEnabled();
-            enabled += m_dialog->lblIP->isEnabled() + m_dialog->lblSubNet->isEnabled()
-                + m_dialog->lblGW->isEnabled();
+            enabled += child<QLabel>(m_dialog, "ipLabel")->isEnabled() + child<QLabel>(m_dialog, "subnetLabel")->isEnabled()
+                + child<QLabel>(m_dialog, "gatewayLabel")->isEnabled();
             EXPECT_EQ(enabled, 24);
-            m_dialog->chkDHCP->click();
-            EXPECT_FALSE(m_dialog->txtSubNet3->isEnabled());
-            EXPECT_FALSE(m_dialog->lblDots[4]->isEnabled());
+            child<QCheckBox>(m_dialog, "dhcpCheck")->click();
+            EXPECT_FALSE(child<QLineEdit>(m_dialog, "subnetEdit3")->isEnabled());
+            EXPECT_FALSE(child<QLabel>(m_dialog, "dotLabel5")->isEnabled());
 
             // Disabling the password keeps the typed text.
-            m_dialog->txtPass1->setText("abc");
-            m_dialog->chkDisablePass->click();
-            EXPECT_FALSE(m_dialog->txtPass1->isEnabled());
-            EXPECT_EQ(m_dialog->txtPass1->text(), QString("abc"));
+            child<QLineEdit>(m_dialog, "passwordEdit")->setText("abc");
+            child<QCheckBox>(m_dialog, "noPasswordCheck")->click();
+            EXPECT_FALSE(child<QLineEdit>(m_dialog, "passwordEdit")->isEnabled());
+            EXPECT_EQ(child<QLineEdit>(m_dialog, "passwordEdit")->text(), QString("abc"));
         },
         false);
     EXPECT_TRUE(checked);
@@ -166,16 +168,16 @@ TEST_F(ConfigDialog, SendsTheBoxesAndTheLoginAsOneRequest)
 {
     m_row = 1; // State 0: sent without asking
     const int tag = Run([&] {
-        m_dialog->txtName->setText("Lab");
-        m_dialog->txtUser->setText("oper");
-        m_dialog->txtPass1->setText("pw");
-        m_dialog->txtPass2->setText("pw");
-        m_dialog->chkDHCP->setChecked(false);
+        child<QLineEdit>(m_dialog, "nameEdit")->setText("Lab");
+        child<QLineEdit>(m_dialog, "userEdit")->setText("oper");
+        child<QLineEdit>(m_dialog, "passwordEdit")->setText("pw");
+        child<QLineEdit>(m_dialog, "passwordRepeatEdit")->setText("pw");
+        child<QCheckBox>(m_dialog, "dhcpCheck")->setChecked(false);
         const char *octets[]
             = {"192", "168", "1", "50", "255", "255", "255", "0", "192", "168", "1", "1"};
         for (int i = 0; i < 12; ++i)
             m_dialog->octetBoxes()[size_t(i)]->setText(octets[i]);
-        m_dialog->txtTelnetPort->setText("65535");
+        child<QLineEdit>(m_dialog, "telnetPortEdit")->setText("65535");
     });
     EXPECT_EQ(tag, -1); // cancelled before any answer
     ASSERT_EQ(m_shown.size(), 1u);
@@ -186,8 +188,8 @@ TEST_F(ConfigDialog, SendsTheBoxesAndTheLoginAsOneRequest)
     EXPECT_TRUE(m_stillOpenAfterOk);
 
     Config::ConfigRequest expected;
-    expected.id = m_finder.configId;
-    expected.mac = m_finder.replies[1].mac;
+    expected.id = m_finder.configId();
+    expected.mac = m_finder.entries()[1].mac;
     expected.loginUser = "admin";
     expected.loginPassword = "vg7100";
     expected.name = "Lab";
@@ -220,15 +222,15 @@ TEST_P(ConfigDialogStops, EachCheckStopsWithItsMessage)
     const StopCase &c = GetParam();
     m_row = c.row;
     m_answers = c.answers;
-    m_finder.configId = 0xFFFF; // never drawn, so any drawing shows
+    m_finder.setConfigId(0xFFFF); // never drawn, so any drawing shows
     Run([&] { c.edit(m_dialog); }, c.loginOk);
     QStringList texts;
     for (const Shown &s : m_shown)
         texts << s.text;
     EXPECT_EQ(texts, c.messages);
     EXPECT_TRUE(m_sent.isEmpty());
-    EXPECT_EQ(m_finder.configId != 0xFFFF, c.idReplaced);
-    EXPECT_EQ(m_dialog->tag, -1);
+    EXPECT_EQ(m_finder.configId() != 0xFFFF, c.idReplaced);
+    EXPECT_EQ(m_dialog->answerCode(), -1);
 }
 
 namespace {
@@ -246,15 +248,15 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase {"user change, No",
                   0,
                   {A::Yes, A::No},
-                  [](NetworkConfigDialog *d) { d->txtUser->setText("x"); },
+                  [](NetworkConfigDialog *d) { child<QLineEdit>(d, "userEdit")->setText("x"); },
                   {kActive, kUser},
                   false},
         StopCase {"passwords differ",
                   1,
                   {},
                   [](NetworkConfigDialog *d) {
-                      d->txtPass1->setText("a");
-                      d->txtPass2->setText("A");
+                      child<QLineEdit>(d, "passwordEdit")->setText("a");
+                      child<QLineEdit>(d, "passwordRepeatEdit")->setText("A");
                   },
                   {kMismatch},
                   false},
@@ -262,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {},
                   [](NetworkConfigDialog *d) {
-                      d->chkDHCP->setChecked(false);
+                      child<QCheckBox>(d, "dhcpCheck")->setChecked(false);
                       setBox(d, 3, "256");
                   },
                   {kIllegal},
@@ -282,19 +284,19 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase {"port 0",
                   1,
                   {},
-                  [](NetworkConfigDialog *d) { d->txtTelnetPort->setText("0"); },
+                  [](NetworkConfigDialog *d) { child<QLineEdit>(d, "telnetPortEdit")->setText("0"); },
                   {kIllegal},
                   true},
         StopCase {"port 65536",
                   1,
                   {},
-                  [](NetworkConfigDialog *d) { d->txtTelnetPort->setText("65536"); },
+                  [](NetworkConfigDialog *d) { child<QLineEdit>(d, "telnetPortEdit")->setText("65536"); },
                   {kIllegal},
                   true},
         StopCase {"port abc",
                   1,
                   {},
-                  [](NetworkConfigDialog *d) { d->txtTelnetPort->setText("abc"); },
+                  [](NetworkConfigDialog *d) { child<QLineEdit>(d, "telnetPortEdit")->setText("abc"); },
                   {kIllegal},
                   true},
         StopCase {"login cancelled", 1, {}, [](NetworkConfigDialog *) {}, {}, true, false}),
@@ -314,7 +316,7 @@ TEST_F(ConfigDialog, ASendingFailureIsReportedAndTheDialogStaysOpen)
     EXPECT_EQ(m_shown[0].kind, MessageBox::Kind::Error);
     EXPECT_TRUE(m_shown[0].text.contains("Network is unreachable"));
     EXPECT_TRUE(m_stillOpenAfterOk);
-    EXPECT_EQ(m_dialog->tag, -1);
+    EXPECT_EQ(m_dialog->answerCode(), -1);
 }
 
 TEST_F(ConfigDialog, AnAnswerClosesTheDialogWithItsMessage)
@@ -339,7 +341,7 @@ TEST_F(ConfigDialog, AnAnswerClosesTheDialogWithItsMessage)
             EXPECT_EQ(m_shown[0].kind, c.kind) << c.result;
             EXPECT_EQ(m_shown[0].text, Config::reportFor(c.result).text);
         }
-        EXPECT_EQ(m_finder.replies.size(), 2u);
+        EXPECT_EQ(m_finder.entries().size(), 2u);
     }
 }
 
@@ -351,10 +353,10 @@ TEST_F(ConfigDialog, AcceptanceEmptiesTheTableAndDisablesTheButtons)
     EXPECT_EQ(Run([] {}, true, [&] { emit m_finder.configurationAnswered(1); }), 1);
     ASSERT_EQ(m_shown.size(), 1u);
     EXPECT_EQ(m_shown[0].kind, MessageBox::Kind::Information);
-    EXPECT_TRUE(m_finder.replies.empty());
+    EXPECT_TRUE(m_finder.entries().empty());
     EXPECT_EQ(tableChanges, 1);
-    EXPECT_FALSE(m_dialog->btnOK->isEnabled());
-    EXPECT_FALSE(m_dialog->btnCancel->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(m_dialog, "okButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(m_dialog, "cancelButton")->isEnabled());
 }
 
 TEST_F(ConfigDialog, AnAnswerDuringTheLoginDialogClosesOnlyAfterIt)
@@ -362,12 +364,12 @@ TEST_F(ConfigDialog, AnAnswerDuringTheLoginDialogClosesOnlyAfterIt)
     m_row = 1;
     bool openWhileLogin = false;
     QTimer::singleShot(0, m_dialog, [&] {
-        QTimer::singleShot(0, frmEthPass, [&] {
+        QTimer::singleShot(0, m_login, [&] {
             emit m_finder.configurationAnswered(2); // an answer to an earlier request
-            openWhileLogin = m_dialog->isVisible() && frmEthPass->isVisible();
+            openWhileLogin = m_dialog->isVisible() && m_login->isVisible();
             answerLogin(false);
         });
-        m_dialog->btnOK->click();
+        child<QPushButton>(m_dialog, "okButton")->click();
     });
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, m_dialog, &QDialog::reject);

@@ -1,5 +1,6 @@
 // End to end in the lab: the configuration dialog sends a real request to simulated
 // instruments and their acknowledgements close it, or are dropped.
+#include "FindWidget.h"
 #include "ConfigProtocol.h"
 #include "InstrumentLink.h"
 #include "LabSim.h"
@@ -35,9 +36,8 @@ protected:
             GTEST_SKIP() << "not inside the lab";
         for (int host = 31; host <= 39; ++host)
             LabSim::addAddress(QStringLiteral("192.168.10.%1/24").arg(host), "sa0");
-        frmEthPass = new LoginDialog;
-        m_dialog = new NetworkConfigDialog;
-        m_dialog->setFinder(&m_finder);
+        m_login = new LoginDialog;
+        m_dialog = new NetworkConfigDialog(&m_finder, m_login->prompt());
         m_dialog->setRowSource([this] { return m_row; });
         m_finder.setSelectedRowSource([this] { return m_row; });
         m_previous = MessageBox::setHandler(
@@ -50,14 +50,13 @@ protected:
     {
         MessageBox::setHandler(m_previous);
         delete m_dialog;
-        delete frmEthPass;
-        frmEthPass = nullptr;
+        delete m_login;
     }
 
     bool select(const QByteArray &name)
     {
-        for (size_t i = 0; i < m_finder.replies.size(); ++i) {
-            if (m_finder.replies[i].name == name) {
+        for (size_t i = 0; i < m_finder.entries().size(); ++i) {
+            if (m_finder.entries()[i].name == name) {
                 m_row = int(i);
                 return true;
             }
@@ -75,18 +74,18 @@ protected:
         cancel.setSingleShot(true);
         QObject::connect(&cancel, &QTimer::timeout, m_dialog, [this] {
             m_stillOpen = m_dialog->isVisible();
-            m_dialog->btnCancel->click();
+            child<QPushButton>(m_dialog, "cancelButton")->click();
         });
         QTimer::singleShot(0, m_dialog, [&, this] {
             edit();
-            QTimer::singleShot(0, frmEthPass, [&] {
-                if (QApplication::activeModalWidget() != frmEthPass)
+            QTimer::singleShot(0, m_login, [&] {
+                if (QApplication::activeModalWidget() != m_login)
                     return;
-                frmEthPass->editName->setText(QString::fromLatin1(user));
-                frmEthPass->editPass->setText(QString::fromLatin1(password));
-                frmEthPass->btnOK->click();
+                child<QLineEdit>(m_login, "userEdit")->setText(QString::fromLatin1(user));
+                child<QLineEdit>(m_login, "passwordEdit")->setText(QString::fromLatin1(password));
+                child<QPushButton>(m_login, "okButton")->click();
             });
-            m_dialog->btnOK->click();
+            child<QPushButton>(m_dialog, "okButton")->click();
             cancel.start(waitMs);
         });
         return m_dialog->execute();
@@ -94,6 +93,7 @@ protected:
 
     LabSim m_sim;
     InstrumentLink m_finder;
+    LoginDialog *m_login = nullptr;
     NetworkConfigDialog *m_dialog = nullptr;
     int m_row = -1;
     QStringList m_shown;
@@ -112,33 +112,32 @@ TEST_F(LabConfig, AnAcceptedConfigurationMovesTheInstrument)
     ASSERT_TRUE(select("mover"));
     const int tag = configure(
         [this] {
-            m_dialog->txtName->setText("Studio Moved");
-            m_dialog->txtUser->setText("oper");
-            m_dialog->txtPass1->setText("newpass");
-            m_dialog->txtPass2->setText("newpass");
-            m_dialog->txtIP4->setText("41");
-            m_dialog->txtTelnetPort->setText("2323");
+            child<QLineEdit>(m_dialog, "nameEdit")->setText("Studio Moved");
+            child<QLineEdit>(m_dialog, "userEdit")->setText("oper");
+            child<QLineEdit>(m_dialog, "passwordEdit")->setText("newpass");
+            child<QLineEdit>(m_dialog, "passwordRepeatEdit")->setText("newpass");
+            child<QLineEdit>(m_dialog, "ipEdit4")->setText("41");
+            child<QLineEdit>(m_dialog, "telnetPortEdit")->setText("2323");
         },
         "admin", "vg7100");
     EXPECT_EQ(tag, 1);
     ASSERT_EQ(m_shown.size(), 3); // session question, user question, the result
     EXPECT_EQ(m_shown[2], Config::reportFor(1).text);
-    EXPECT_TRUE(m_finder.replies.empty());
-    EXPECT_FALSE(m_dialog->btnOK->isEnabled());
-    EXPECT_FALSE(m_dialog->btnCancel->isEnabled());
+    EXPECT_TRUE(m_finder.entries().empty());
+    EXPECT_FALSE(child<QPushButton>(m_dialog, "okButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(m_dialog, "cancelButton")->isEnabled());
 
     // During the reinitialisation the instrument is gone; then it answers at its new address.
     Wait::processFor(150);
     ASSERT_TRUE(m_finder.search());
-    ASSERT_TRUE(select("Studio Moved")) << "instruments found: " << m_finder.replies.size();
-    EXPECT_EQ(m_finder.getIpAddress(m_row), QString("192.168.10.41"));
-    EXPECT_EQ(m_finder.getTelnetPort(m_row), 2323);
-    EXPECT_EQ(m_finder.replies.size(), 2u);
+    ASSERT_TRUE(select("Studio Moved")) << "instruments found: " << m_finder.entries().size();
+    EXPECT_EQ(m_finder.ipAddress(m_row), QString("192.168.10.41"));
+    EXPECT_EQ(m_finder.telnetPort(m_row), 2323);
+    EXPECT_EQ(m_finder.entries().size(), 2u);
 
     // The program logs in there with the new credentials.
-    m_finder.selected = m_row;
-    m_finder.replies[size_t(m_row)].userName = "oper";
-    m_finder.replies[size_t(m_row)].password = "newpass";
+    m_finder.select(m_row);
+    m_finder.setLogin(m_row, "oper", "newpass");
     QString error;
     ASSERT_TRUE(m_finder.openTelnet(&error)) << error.toStdString();
     ASSERT_TRUE(m_finder.waitForLogin());
@@ -158,9 +157,8 @@ TEST_F(LabConfig, RefusalsWrongLoginsAndActiveSessionsEachTellTheirMessage)
 
     // A Telnet session to "busy" stays open while it is configured.
     ASSERT_TRUE(select("busy"));
-    m_finder.selected = m_row;
-    m_finder.replies[size_t(m_row)].userName = "admin";
-    m_finder.replies[size_t(m_row)].password = "vg7100";
+    m_finder.select(m_row);
+    m_finder.setLogin(m_row, "admin", "vg7100");
     ASSERT_TRUE(m_finder.openTelnet());
     ASSERT_TRUE(m_finder.waitForLogin());
 
@@ -181,7 +179,7 @@ TEST_F(LabConfig, RefusalsWrongLoginsAndActiveSessionsEachTellTheirMessage)
         if (report.show) {
             EXPECT_EQ(m_shown[1], report.text) << c.name;
         }
-        EXPECT_EQ(m_finder.replies.size(), 4u);
+        EXPECT_EQ(m_finder.entries().size(), 4u);
     }
     m_finder.closeTelnet();
 }
@@ -209,6 +207,6 @@ TEST_F(LabConfig, AnswersThatDoNotMatchAreDroppedAndCancelClosesSilently)
     // A matching acknowledgement with no dialog waiting finds nobody.
     int results = 0;
     QObject::connect(&m_finder, &InstrumentLink::configurationAnswered, [&] { ++results; });
-    m_finder.udpRead(Config::buildAck(m_finder.configId, m_finder.replies[size_t(m_row)].mac, 1));
+    m_finder.udpRead(Config::buildAck(m_finder.configId(), m_finder.entries()[size_t(m_row)].mac, 1));
     EXPECT_EQ(results, 0);
 }

@@ -65,19 +65,19 @@ TEST_F(LabDiscovery, FindsEachInstrumentOnceOnEveryInterfaceInOrderOfArrival)
 
     ASSERT_TRUE(finder.search()) << finder.socketError().toStdString();
 
-    ASSERT_EQ(finder.replies.size(), 3u);
-    EXPECT_EQ(finder.getName(0), QString("Studio A"));
-    EXPECT_EQ(finder.getIpAddress(0), QString("192.168.10.11"));
-    EXPECT_EQ(finder.getName(1), QString("Studio B"));
-    EXPECT_EQ(finder.getName(2), QString("Edit Suite"));
-    EXPECT_EQ(finder.getIpAddress(2), QString("10.20.0.11"));
-    EXPECT_EQ(finder.getMacAddress(2), QString("00:0A:1B:00:00:0C"));
-    EXPECT_EQ(finder.getTelnetPort(2), 2323);
-    EXPECT_EQ(finder.replies[2].state, 5);
+    ASSERT_EQ(finder.entries().size(), 3u);
+    EXPECT_EQ(finder.name(0), QString("Studio A"));
+    EXPECT_EQ(finder.ipAddress(0), QString("192.168.10.11"));
+    EXPECT_EQ(finder.name(1), QString("Studio B"));
+    EXPECT_EQ(finder.name(2), QString("Edit Suite"));
+    EXPECT_EQ(finder.ipAddress(2), QString("10.20.0.11"));
+    EXPECT_EQ(finder.macAddress(2), QString("00:0A:1B:00:00:0C"));
+    EXPECT_EQ(finder.telnetPort(2), 2323);
+    EXPECT_EQ(finder.entries()[2].state, 5);
 
     // Each entry remembers the segment its reply came in on.
-    EXPECT_EQ(finder.replies[0].interfaceIndex, QNetworkInterface::interfaceIndexFromName("pc0"));
-    EXPECT_EQ(finder.replies[2].interfaceIndex, QNetworkInterface::interfaceIndexFromName("pc1"));
+    EXPECT_EQ(finder.entries()[0].interfaceIndex, QNetworkInterface::interfaceIndexFromName("pc0"));
+    EXPECT_EQ(finder.entries()[2].interfaceIndex, QNetworkInterface::interfaceIndexFromName("pc1"));
 }
 
 TEST_F(LabDiscovery, ANewSearchEmptiesTheTableAndUsesAFreshId)
@@ -86,14 +86,14 @@ TEST_F(LabDiscovery, ANewSearchEmptiesTheTableAndUsesAFreshId)
     ASSERT_TRUE(sim.start(kInstruments));
     InstrumentLink finder;
     ASSERT_TRUE(finder.search());
-    const QString firstId = finder.searchId;
-    EXPECT_EQ(finder.replies.size(), 3u);
+    const QString firstId = finder.searchId();
+    EXPECT_EQ(finder.entries().size(), 3u);
     sim.stop();
 
     ASSERT_TRUE(finder.search());
-    EXPECT_TRUE(finder.replies.empty());
-    EXPECT_EQ(finder.searchId.size(), 4);
-    EXPECT_NE(finder.searchId, firstId); // 1 in 65535 to collide
+    EXPECT_TRUE(finder.entries().empty());
+    EXPECT_EQ(finder.searchId().size(), 4);
+    EXPECT_NE(finder.searchId(), firstId); // 1 in 65535 to collide
 }
 
 TEST_F(LabDiscovery, BusyPortIsReportedWithItsReasonAndSearchSaysSoAgain)

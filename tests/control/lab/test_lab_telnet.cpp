@@ -36,8 +36,8 @@ protected:
     bool connect(const char *ip, const QByteArray &user = "admin",
                  const QByteArray &password = "vg7100")
     {
-        m_finder.replies = {LabSim::entry(QString::fromLatin1(ip), user, password)};
-        m_finder.selected = 0;
+        m_finder.loadEntries({LabSim::entry(QString::fromLatin1(ip), user, password)});
+        m_finder.select(0);
         m_finder.stampTx();
         if (!m_finder.openTelnet(&m_error))
             return false;
@@ -62,10 +62,10 @@ TEST_F(LabTelnet, LogsInAndQueriesWithRoundTripsInTheLog)
     ASSERT_TRUE(m_finder.transmit("DISP:CONT 7\n", answer, false));
     ASSERT_TRUE(m_finder.transmit("DISP:CONT?\n", answer, true));
     EXPECT_EQ(answer, QByteArray("7"));
-    EXPECT_EQ(m_finder.moduleCommandMode(true), 512);
+    EXPECT_EQ(static_cast<int>(m_finder.moduleCommandMode(true)), 512);
     ASSERT_TRUE(m_finder.transmit("STATUS\r", answer, true));
     EXPECT_EQ(answer.count(','), 3);
-    EXPECT_EQ(m_finder.moduleCommandMode(false), 512);
+    EXPECT_EQ(static_cast<int>(m_finder.moduleCommandMode(false)), 512);
     EXPECT_TRUE(m_log.last().startsWith("RX: OK - ")) << m_log.last().constData();
 
     // The instrument got exactly these bytes, login included.
@@ -82,7 +82,7 @@ TEST_F(LabTelnet, ARefusedLoginIsSeenAsAClosedConnection)
 {
     ASSERT_TRUE(m_sim.start(instrument("strict", "192.168.10.22")));
     EXPECT_FALSE(connect("192.168.10.22", "admin", "wrong"));
-    EXPECT_TRUE(m_finder.loginDone);
+    EXPECT_TRUE(m_finder.loginDone());
     EXPECT_FALSE(m_finder.isConnected());
 }
 
@@ -107,7 +107,7 @@ TEST_F(LabTelnet, SurvivesEveryOrderedFault)
     m_finder.closeTelnet();
 
     ASSERT_TRUE(connect("192.168.10.25")) << m_error.toStdString();
-    EXPECT_EQ(m_finder.moduleCommandMode(true), 515);
+    EXPECT_EQ(static_cast<int>(m_finder.moduleCommandMode(true)), 515);
     m_finder.closeTelnet();
 }
 
@@ -117,12 +117,12 @@ TEST_F(LabTelnet, PromptsThatAreNotAtTheEndOfAChunkAreNotAnswered)
                             + instrument("nopass", "192.168.10.27", {"no-password-prompt"})));
     // Neither login completes; both lines stay open until the wait gives up.
     EXPECT_TRUE(connect("192.168.10.26"));
-    EXPECT_FALSE(m_finder.loginDone);
-    EXPECT_EQ(m_finder.answer, QByteArray("LOGIN: ")); // collected as answer text instead
+    EXPECT_FALSE(m_finder.loginDone());
+    EXPECT_EQ(m_finder.pendingAnswer(), QByteArray("LOGIN: ")); // collected as answer text instead
     EXPECT_TRUE(m_sim.received("instrument.trailing").isEmpty());
     m_finder.closeTelnet();
     EXPECT_TRUE(connect("192.168.10.27"));
-    EXPECT_FALSE(m_finder.loginDone);
+    EXPECT_FALSE(m_finder.loginDone());
     EXPECT_EQ(m_sim.received("instrument.nopass"), QByteArray("admin\r\n"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(LabTelnet, ANoAnswerInstrumentTimesOutAndStaysUsable)
     ASSERT_TRUE(connect("192.168.10.29")) << m_error.toStdString();
     QByteArray answer;
     EXPECT_FALSE(m_finder.transmit("*IDN?\n", answer, true));
-    EXPECT_EQ(m_finder.moduleCommandMode(true), 514);
+    EXPECT_EQ(static_cast<int>(m_finder.moduleCommandMode(true)), 514);
     ASSERT_TRUE(m_finder.transmit("SYST:PRES?\n", answer, true));
     EXPECT_EQ(answer, QByteArray("1"));
 }

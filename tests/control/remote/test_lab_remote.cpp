@@ -1,11 +1,13 @@
 // End to end in the lab: the program runs offscreen and is driven through its remote-control
 // socket, by the client code and by zentrol-cmd, against simulated instruments.
+#include "FindWidget.h"
 #include "DebugLogWindow.h"
 #include "InstrumentLink.h"
 #include "LabSim.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
-#include "Program.h"
+#include "ProgramUnderTest.h"
+#include "RemoteControlServer.h"
 #include "RemoteTestClient.h"
 
 #include <QGroupBox>
@@ -96,7 +98,7 @@ protected:
     {
         return askCodes({QByteArray("CONNECT|192.168.10.31|admin|") + Password}).value(0);
     }
-    static InstrumentLink *finder() { return frmMain->netFinder; }
+    static InstrumentLink *finder() { return program()->link(); }
     static QByteArray received(const char *section) { return sim->received(section); }
 
     struct Result
@@ -129,19 +131,19 @@ TEST_F(LabRemote, ConnectsByAddressThenFindsNoInstrumentForAnotherAddress)
 {
     ASSERT_EQ(connectGood(), 200u);
     EXPECT_TRUE(finder()->isConnected());
-    EXPECT_EQ(finder()->getIpAddress(finder()->selected), QString("192.168.10.31"));
-    EXPECT_EQ(frmMain->windowTitle(), QString("Zentrol (Beta Release) - Connected to good"));
-    EXPECT_EQ(frmMain->pnlFile->text(), QString("Connecting... (Command line)"));
-    EXPECT_TRUE(frmMain->isEnabled());
+    EXPECT_EQ(finder()->ipAddress(finder()->selected()), QString("192.168.10.31"));
+    EXPECT_EQ(program()->mainWindow()->windowTitle(), QString("Zentrol (Beta Release) - Connected to good"));
+    EXPECT_EQ(child<QLabel>(program()->mainWindow(), "statusLabel")->text(), QString("Connecting... (Command line)"));
+    EXPECT_TRUE(program()->mainWindow()->isEnabled());
     // The read-back hides the control groups and a remote connect does not show them again.
-    EXPECT_FALSE(frmMain->grpLCD->isVisibleTo(frmMain));
+    EXPECT_FALSE(child<QGroupBox>(program()->mainWindow(), "contrastGroup")->isVisibleTo(program()->mainWindow()));
     EXPECT_TRUE(
         received("instrument.good").startsWith(QByteArray("admin\r\n") + Password + "\r\n\r\r\r"));
 
     // The address is compared as text: a leading zero names no instrument.
     EXPECT_EQ(askCodes({"CONNECT|192.168.10.031|admin|x"}), QList<uint32_t> {201});
     EXPECT_TRUE(finder()->isConnected());
-    EXPECT_TRUE(frmMain->isEnabled());
+    EXPECT_TRUE(program()->mainWindow()->isEnabled());
 }
 
 TEST_F(LabRemote, AConnectWhileConnectedStillSearchesAndSelects)
@@ -150,7 +152,7 @@ TEST_F(LabRemote, AConnectWhileConnectedStillSearchesAndSelects)
         ASSERT_EQ(connectGood(), 200u);
     }
     EXPECT_EQ(askCodes({"CONNECT|192.168.10.32|admin|x"}), QList<uint32_t> {202});
-    EXPECT_EQ(finder()->getIpAddress(finder()->selected), QString("192.168.10.32"));
+    EXPECT_EQ(finder()->ipAddress(finder()->selected()), QString("192.168.10.32"));
     EXPECT_TRUE(finder()->isConnected());
     EXPECT_TRUE(received("instrument.other").isEmpty());
 
@@ -178,7 +180,7 @@ TEST_F(LabRemote, AQueryKeepsItsAnswerForAtomAndACommandDoesNot)
     EXPECT_EQ(ask.replies[4].code, 0u); // a plain command empties the kept answer
     EXPECT_TRUE(ask.replies[4].text.isEmpty());
     EXPECT_EQ(ask.replies[5].code, 413u);
-    EXPECT_TRUE(frmMain->cmdLineAnswer.isEmpty());
+    EXPECT_TRUE(program()->remoteControl()->lastAnswer().isEmpty());
     // Exactly these bytes, and nothing of the refused text.
     EXPECT_EQ(received("instrument.good").mid(before), QByteArray("*IDN?\nDISP:CONT 7\n"));
 }
@@ -209,15 +211,15 @@ TEST_F(LabRemote, TwoClientsAtOnceEachGetTheirOwnAnswer)
 TEST_F(LabRemote, ARefusedLoginAndARefusedConnectionLeaveTheProgramDisconnected)
 {
     askCodes({"DISCONNECT"});
-    const QString title = frmMain->windowTitle();
+    const QString title = program()->mainWindow()->windowTitle();
     EXPECT_EQ(askCodes({"CONNECT|192.168.10.33|admin|wrong-secret"}), QList<uint32_t> {203});
     EXPECT_FALSE(finder()->isConnected());
     EXPECT_EQ(askCodes({"CONNECT|192.168.10.34|admin|x"}), QList<uint32_t> {204});
     EXPECT_FALSE(finder()->isConnected());
-    EXPECT_TRUE(frmMain->isEnabled());
-    EXPECT_EQ(frmMain->windowTitle(), title);
+    EXPECT_TRUE(program()->mainWindow()->isEnabled());
+    EXPECT_EQ(program()->mainWindow()->windowTitle(), title);
     // No password, right or wrong, reached the debug log.
-    const QString log = frmDebug->lines().join('\n');
+    const QString log = program()->debugLog()->lines().join('\n');
     EXPECT_FALSE(log.contains("wrong-secret"));
     EXPECT_FALSE(log.contains(Password));
 }

@@ -2,7 +2,7 @@
 // and what it answers without an instrument.
 #include "MainWindow.h"
 #include "MessageBox.h"
-#include "Program.h"
+#include "ProgramUnderTest.h"
 #include "RemoteControlServer.h"
 #include "RemoteTestClient.h"
 
@@ -108,7 +108,7 @@ TEST_F(RemoteSocket, AnswersEveryTextWithoutAConnectionAndNeverCutsOne)
               (QList<uint32_t> {206, 205, 0, 400, 400, 400, 400, 413, 413, 206}));
     for (const auto &r : ask.replies)
         EXPECT_TRUE(r.text.isEmpty()); // only ATOM ever carries text
-    EXPECT_TRUE(frmMain->isEnabled());
+    EXPECT_TRUE(program()->mainWindow()->isEnabled());
 }
 
 TEST_F(RemoteSocket, AnOversizedFrameIsAnsweredAndHungUp)
@@ -124,7 +124,7 @@ TEST_F(RemoteSocket, AnOversizedFrameIsAnsweredAndHungUp)
 TEST_F(RemoteSocket, ASecondProgramIsToldAndAStaleSocketIsReplaced)
 {
     {
-        RemoteControlServer second(frmMain);
+        RemoteControlServer second(program()->session());
         QString error;
         EXPECT_FALSE(second.start(&error));
         EXPECT_TRUE(error.contains("Another Zentrol is already running")) << error.toStdString();

@@ -1,5 +1,6 @@
 // The options dialog, the About window, and the windows' own settings, offscreen, with no
 // session bus (so no credential store) and a private settings directory.
+#include "FindWidget.h"
 #include "AboutDialog.h"
 #include "DebugLogWindow.h"
 #include "InstrumentLink.h"
@@ -8,7 +9,7 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "OptionsDialog.h"
-#include "Program.h"
+#include "ProgramUnderTest.h"
 #include "Wait.h"
 
 #include <QApplication>
@@ -70,7 +71,7 @@ protected:
             return MessageBox::Answer::Ok;
         });
         createProgram();
-        frmMain->show();
+        program()->mainWindow()->show();
         QApplication::processEvents();
     }
     static void TearDownTestSuite()
@@ -98,50 +99,50 @@ QStringList *SettingsWindows::told = nullptr;
 
 TEST_F(SettingsWindows, FirstRunDefaults)
 {
-    EXPECT_TRUE(frmMain->extendedInfo);
-    EXPECT_FALSE(frmMain->readOnly);
-    EXPECT_TRUE(frmEthPass->chkRember->isChecked());
-    EXPECT_EQ(frmEthPass->editName->text(), "admin");
-    EXPECT_EQ(frmEthPass->editPass->text(), "");
-    EXPECT_EQ(frmMain->pos(), QPoint(10, 10));
-    EXPECT_EQ(frmDebug->pos(), QPoint(10, 10));
-    EXPECT_EQ(frmDebug->size(), QSize(640, 480));
-    EXPECT_FALSE(frmDebug->chkStayOnTop->isChecked());
+    EXPECT_TRUE(program()->listOptions().extendedInfo);
+    EXPECT_FALSE(program()->listOptions().readOnly);
+    EXPECT_TRUE(child<QCheckBox>(program()->loginDialog(), "rememberCheck")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(program()->loginDialog(), "userEdit")->text(), "admin");
+    EXPECT_EQ(child<QLineEdit>(program()->loginDialog(), "passwordEdit")->text(), "");
+    EXPECT_EQ(program()->mainWindow()->pos(), QPoint(10, 10));
+    EXPECT_EQ(program()->debugLog()->pos(), QPoint(10, 10));
+    EXPECT_EQ(program()->debugLog()->size(), QSize(640, 480));
+    EXPECT_FALSE(child<QCheckBox>(program()->debugLog(), "stayOnTopCheck")->isChecked());
 }
 
 TEST_F(SettingsWindows, OptionsOkAppliesCancelAndCloseKeep)
 {
-    frmMain->extendedInfo = true;
-    frmMain->readOnly = false;
+    program()->listOptions().extendedInfo = true;
+    program()->listOptions().readOnly = false;
     const struct
     {
         const char *how;
         std::function<void()> finish;
         bool applied;
     } cases[] = {
-        {"OK", [] { frmOptions->btnOK->click(); }, true},
-        {"Cancel", [] { frmOptions->btnCancel->click(); }, false},
-        {"Escape", [] { QTest::keyClick(frmOptions, Qt::Key_Escape); }, false},
-        {"title bar", [] { frmOptions->close(); }, false},
+        {"OK", [] { child<QPushButton>(program()->optionsDialog(), "okButton")->click(); }, true},
+        {"Cancel", [] { child<QPushButton>(program()->optionsDialog(), "cancelButton")->click(); }, false},
+        {"Escape", [] { QTest::keyClick(program()->optionsDialog(), Qt::Key_Escape); }, false},
+        {"title bar", [] { program()->optionsDialog()->close(); }, false},
     };
     for (const auto &c : cases) {
-        const bool extended = frmMain->extendedInfo, readOnly = frmMain->readOnly;
+        const bool extended = program()->listOptions().extendedInfo, readOnly = program()->listOptions().readOnly;
         bool shownAsFlags = false;
-        whenModal(frmOptions, [&] {
-            shownAsFlags = frmOptions->chkNetfinderExtendedInfo->isChecked() == extended
-                && frmOptions->chkNetFinderReadOnly->isChecked() == readOnly;
-            frmOptions->chkNetfinderExtendedInfo->setChecked(!extended);
-            frmOptions->chkNetFinderReadOnly->setChecked(!readOnly);
+        whenModal(program()->optionsDialog(), [&] {
+            shownAsFlags = child<QCheckBox>(program()->optionsDialog(), "extendedInfoCheck")->isChecked() == extended
+                && child<QCheckBox>(program()->optionsDialog(), "readOnlyCheck")->isChecked() == readOnly;
+            child<QCheckBox>(program()->optionsDialog(), "extendedInfoCheck")->setChecked(!extended);
+            child<QCheckBox>(program()->optionsDialog(), "readOnlyCheck")->setChecked(!readOnly);
             c.finish();
         });
-        frmMain->mnuOptionsClick();
+        program()->mainWindow()->showOptions();
         EXPECT_TRUE(shownAsFlags) << c.how;
-        EXPECT_EQ(frmMain->extendedInfo, c.applied ? !extended : extended) << c.how;
-        EXPECT_EQ(frmMain->readOnly, c.applied ? !readOnly : readOnly) << c.how;
-        EXPECT_FALSE(frmOptions->isVisible()) << c.how;
+        EXPECT_EQ(program()->listOptions().extendedInfo, c.applied ? !extended : extended) << c.how;
+        EXPECT_EQ(program()->listOptions().readOnly, c.applied ? !readOnly : readOnly) << c.how;
+        EXPECT_FALSE(program()->optionsDialog()->isVisible()) << c.how;
     }
-    frmMain->extendedInfo = true;
-    frmMain->readOnly = false;
+    program()->listOptions().extendedInfo = true;
+    program()->listOptions().readOnly = false;
 }
 
 TEST_F(SettingsWindows, LockSettingsKeepsConfigurationDisabled)
@@ -149,65 +150,65 @@ TEST_F(SettingsWindows, LockSettingsKeepsConfigurationDisabled)
     InstrumentEntry r;
     r.state = 1;
     r.name = "A";
-    frmMain->netFinder->replies = {r};
-    frmEthDevices->syncRows();
-    frmEthDevices->gui(false);
-    ASSERT_TRUE(frmEthDevices->btnConfig->isEnabled());
-    whenModal(frmOptions, [] {
-        frmOptions->chkNetFinderReadOnly->setChecked(true);
-        frmOptions->btnOKClick();
+    program()->link()->loadEntries({r});
+    program()->instrumentList()->syncRows();
+    program()->instrumentList()->updateForConnection(false);
+    ASSERT_TRUE(child<QPushButton>(program()->instrumentList(), "configureButton")->isEnabled());
+    whenModal(program()->optionsDialog(), [] {
+        child<QCheckBox>(program()->optionsDialog(), "readOnlyCheck")->setChecked(true);
+        program()->optionsDialog()->applyOptions();
     });
-    frmMain->mnuOptionsClick();
+    program()->mainWindow()->showOptions();
     for (int i = 0; i < 2; ++i) {
-        frmEthDevices->gui(false);
-        EXPECT_FALSE(frmEthDevices->btnConfig->isEnabled());
+        program()->instrumentList()->updateForConnection(false);
+        EXPECT_FALSE(child<QPushButton>(program()->instrumentList(), "configureButton")->isEnabled());
     }
-    frmMain->readOnly = false;
-    frmMain->netFinder->replies.clear();
-    frmEthDevices->syncRows();
+    program()->listOptions().readOnly = false;
+    program()->link()->loadEntries({});
+    program()->instrumentList()->syncRows();
 }
 
 TEST_F(SettingsWindows, MainWindowAndLoginRoundTrip)
 {
-    frmMain->move(123, 45);
-    frmMain->extendedInfo = false;
-    frmMain->readOnly = true;
-    frmEthPass->chkRember->setChecked(true);
-    frmEthPass->editName->setText("op,=;x");
-    frmEthPass->editPass->setText("");
-    frmMain->saveSettings();
+    program()->mainWindow()->move(123, 45);
+    program()->listOptions().extendedInfo = false;
+    program()->listOptions().readOnly = true;
+    child<QCheckBox>(program()->loginDialog(), "rememberCheck")->setChecked(true);
+    child<QLineEdit>(program()->loginDialog(), "userEdit")->setText("op,=;x");
+    child<QLineEdit>(program()->loginDialog(), "passwordEdit")->setText("");
+    program()->saveSettings();
     EXPECT_TRUE(ini().contains("[MainWindow]\nLeft=123\nTop=45\n")) << ini().constData();
 
-    frmMain->move(0, 0);
-    frmMain->extendedInfo = true;
-    frmMain->readOnly = false;
-    frmEthPass->editName->clear();
-    frmMain->loadSettings();
-    EXPECT_EQ(frmMain->pos(), QPoint(123, 45));
-    EXPECT_FALSE(frmMain->extendedInfo);
-    EXPECT_TRUE(frmMain->readOnly);
-    EXPECT_EQ(frmEthPass->editName->text(), "op,=;x");
+    program()->mainWindow()->move(0, 0);
+    program()->listOptions().extendedInfo = true;
+    program()->listOptions().readOnly = false;
+    child<QLineEdit>(program()->loginDialog(), "userEdit")->clear();
+    program()->loadSettings();
+    EXPECT_EQ(program()->mainWindow()->pos(), QPoint(123, 45));
+    EXPECT_FALSE(program()->listOptions().extendedInfo);
+    EXPECT_TRUE(program()->listOptions().readOnly);
+    EXPECT_EQ(child<QLineEdit>(program()->loginDialog(), "userEdit")->text(), "op,=;x");
 
     // Remember off: nothing is filled from the file, and the file forgets the login.
-    frmEthPass->chkRember->setChecked(false);
-    frmMain->saveSettings();
+    child<QCheckBox>(program()->loginDialog(), "rememberCheck")->setChecked(false);
+    program()->saveSettings();
     EXPECT_TRUE(ini().contains("[LastUser]\nRemember=0\nName=\nPass=\n")) << ini().constData();
-    frmEthPass->editName->setText("kept");
-    frmMain->loadSettings();
-    EXPECT_FALSE(frmEthPass->chkRember->isChecked());
-    EXPECT_EQ(frmEthPass->editName->text(), "kept");
-    frmMain->extendedInfo = true;
-    frmMain->readOnly = false;
+    child<QLineEdit>(program()->loginDialog(), "userEdit")->setText("kept");
+    program()->loadSettings();
+    EXPECT_FALSE(child<QCheckBox>(program()->loginDialog(), "rememberCheck")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(program()->loginDialog(), "userEdit")->text(), "kept");
+    program()->listOptions().extendedInfo = true;
+    program()->listOptions().readOnly = false;
 }
 
 TEST_F(SettingsWindows, PasswordWithoutStoreIsNotWrittenAndToldOnce)
 {
     told->clear();
-    frmEthPass->chkRember->setChecked(true);
-    frmEthPass->editName->setText("admin");
-    frmEthPass->editPass->setText("top-secret");
-    frmMain->saveSettings();
-    frmMain->saveSettings();
+    child<QCheckBox>(program()->loginDialog(), "rememberCheck")->setChecked(true);
+    child<QLineEdit>(program()->loginDialog(), "userEdit")->setText("admin");
+    child<QLineEdit>(program()->loginDialog(), "passwordEdit")->setText("top-secret");
+    program()->saveSettings();
+    program()->saveSettings();
     EXPECT_FALSE(ini().contains("top-secret"));
     EXPECT_TRUE(ini().contains("Pass=\n"));
     EXPECT_EQ(told->size(), 1);
@@ -216,15 +217,15 @@ TEST_F(SettingsWindows, PasswordWithoutStoreIsNotWrittenAndToldOnce)
 TEST_F(SettingsWindows, DebugPlacementRoundTripAndMinimum)
 {
     writeIni("[DebugWindow]\nX=0x1F\nY=40\nWidth=100\nHeight=abc\nStayOnTop=1\n");
-    frmDebug->readPlacement();
-    EXPECT_EQ(frmDebug->pos(), QPoint(31, 40));
-    EXPECT_EQ(frmDebug->size(), QSize(400, 480));
-    EXPECT_TRUE(frmDebug->chkStayOnTop->isChecked());
-    EXPECT_TRUE(frmDebug->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    program()->debugLog()->readPlacement();
+    EXPECT_EQ(program()->debugLog()->pos(), QPoint(31, 40));
+    EXPECT_EQ(program()->debugLog()->size(), QSize(400, 480));
+    EXPECT_TRUE(child<QCheckBox>(program()->debugLog(), "stayOnTopCheck")->isChecked());
+    EXPECT_TRUE(program()->debugLog()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
-    frmDebug->resize(500, 600);
-    frmDebug->chkStayOnTop->setChecked(false);
-    frmDebug->writePlacement();
+    program()->debugLog()->resize(500, 600);
+    child<QCheckBox>(program()->debugLog(), "stayOnTopCheck")->setChecked(false);
+    program()->debugLog()->writePlacement();
     EXPECT_TRUE(ini().contains("[DebugWindow]\nX=31\nY=40\nWidth=500\nHeight=600\nStayOnTop=0\n"))
         << ini().constData();
 }
@@ -264,44 +265,46 @@ TEST(AboutTexts, SpeedUsesTheLocaleSeparatorWithoutGrouping)
 
 TEST_F(SettingsWindows, AboutShowsInstrumentAndHostFacts)
 {
-    frmMain->instrumentInfo.instrumentType = "VG7100";
-    frmMain->instrumentInfo.softwareVersion = "2.10";
-    frmMain->instrumentInfo.serialNumber = "12345";
-    frmMain->instrumentInfo.moduleBootloaderVersion = "1.3";
-    frmMain->instrumentInfo.moduleSoftwareVersion = "4.5";
-    frmMain->instrumentInfo.sntpEnabled = 1;
-    EXPECT_FALSE(frmAbout->timer1->isActive());
-    frmAbout->show();
-    EXPECT_TRUE(frmAbout->timer1->isActive());
-    EXPECT_EQ(frmAbout->lblAbout->text(), "Zentrol (Beta Release).");
-    EXPECT_EQ(frmAbout->lblVer->text(), AboutDialog::versionText(appFileVersion()));
-    EXPECT_EQ(frmAbout->lblMFType->text(), "Instrument Type: VG7100");
-    EXPECT_EQ(frmAbout->lblMFSWVer->text(), "Software Version: 2.10");
-    EXPECT_EQ(frmAbout->lblMFSerial->text(), "Serial Number: 12345");
-    EXPECT_EQ(frmAbout->lblSNTPBLVer->text(), "VG2218 Bootloader v.: 1.3");
-    EXPECT_EQ(frmAbout->lblSNTPSWVer->text(), "VG2218 Software v.: 4.5");
-    EXPECT_EQ(frmAbout->lblSNTPEnabled->text(), "SNTP: Enabled.");
-    EXPECT_TRUE(frmAbout->lblOS->text().startsWith("Operating System: "));
-    EXPECT_TRUE(frmAbout->lblUptime->text().startsWith("Uptime: "));
-    EXPECT_TRUE(frmAbout->lblIP->text().startsWith("IP Address: "));
+    InstrumentInfo info;
+    info.instrumentType = "VG7100";
+    info.softwareVersion = "2.10";
+    info.serialNumber = "12345";
+    info.moduleBootloaderVersion = "1.3";
+    info.moduleSoftwareVersion = "4.5";
+    info.sntpEnabled = 1;
+    program()->aboutDialog()->setInstrumentInfo(info);
+    EXPECT_FALSE(child<QTimer>(program()->aboutDialog(), "refreshTimer")->isActive());
+    program()->aboutDialog()->show();
+    EXPECT_TRUE(child<QTimer>(program()->aboutDialog(), "refreshTimer")->isActive());
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "aboutLabel")->text(), "Zentrol (Beta Release).");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "versionLabel")->text(), AboutDialog::versionText(appFileVersion()));
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "instrumentTypeLabel")->text(), "Instrument Type: VG7100");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "instrumentVersionLabel")->text(), "Software Version: 2.10");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "instrumentSerialLabel")->text(), "Serial Number: 12345");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "moduleBootloaderLabel")->text(), "VG2218 Bootloader v.: 1.3");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "moduleSoftwareLabel")->text(), "VG2218 Software v.: 4.5");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "sntpLabel")->text(), "SNTP: Enabled.");
+    EXPECT_TRUE(child<QLabel>(program()->aboutDialog(), "osLabel")->text().startsWith("Operating System: "));
+    EXPECT_TRUE(child<QLabel>(program()->aboutDialog(), "uptimeLabel")->text().startsWith("Uptime: "));
+    EXPECT_TRUE(child<QLabel>(program()->aboutDialog(), "ipLabel")->text().startsWith("IP Address: "));
     // The measurement started at creation arrives without the window waiting for it.
     EXPECT_TRUE(Wait::until(
-        [] { return frmAbout->lblSpeed->text().startsWith("The CPU speed is: "); }, 300));
-    frmAbout->hide();
-    EXPECT_FALSE(frmAbout->timer1->isActive());
-    frmMain->instrumentInfo = InstrumentInfo {};
+        [] { return child<QLabel>(program()->aboutDialog(), "speedLabel")->text().startsWith("The CPU speed is: "); }, 300));
+    program()->aboutDialog()->hide();
+    EXPECT_FALSE(child<QTimer>(program()->aboutDialog(), "refreshTimer")->isActive());
+    program()->aboutDialog()->setInstrumentInfo(program()->session()->instrumentInfo());
 }
 
 TEST_F(SettingsWindows, AvailableMemoryLineHiddenBelowOneMegabyte)
 {
-    frmAbout->show();
-    frmAbout->showMemory({std::uint64_t(8) << 30, (1u << 20) - 1});
-    EXPECT_EQ(frmAbout->lblTotalMem->text(), "Total memory: 8192 MB");
-    EXPECT_FALSE(frmAbout->lblAvailMem->isVisible());
-    frmAbout->showMemory({std::uint64_t(8) << 30, std::uint64_t(3) << 20});
-    EXPECT_TRUE(frmAbout->lblAvailMem->isVisible());
-    EXPECT_EQ(frmAbout->lblAvailMem->text(), "Available memory: 3 MB");
-    frmAbout->hide();
+    program()->aboutDialog()->show();
+    program()->aboutDialog()->showMemory({std::uint64_t(8) << 30, (1u << 20) - 1});
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "totalMemoryLabel")->text(), "Total memory: 8192 MB");
+    EXPECT_FALSE(child<QLabel>(program()->aboutDialog(), "availableMemoryLabel")->isVisible());
+    program()->aboutDialog()->showMemory({std::uint64_t(8) << 30, std::uint64_t(3) << 20});
+    EXPECT_TRUE(child<QLabel>(program()->aboutDialog(), "availableMemoryLabel")->isVisible());
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "availableMemoryLabel")->text(), "Available memory: 3 MB");
+    program()->aboutDialog()->hide();
 }
 
 TEST_F(SettingsWindows, WebLabelTurnsPurpleAndOpensTheAddress)
@@ -309,14 +312,14 @@ TEST_F(SettingsWindows, WebLabelTurnsPurpleAndOpensTheAddress)
     UrlRecorder urls;
     QDesktopServices::setUrlHandler("http", &urls, "open");
     QDesktopServices::setUrlHandler("https", &urls, "open");
-    frmAbout->show();
-    QTest::mouseClick(frmAbout->lblWeb, Qt::LeftButton);
+    program()->aboutDialog()->show();
+    QTest::mouseClick(child<QLabel>(program()->aboutDialog(), "webLabel"), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("http");
     QDesktopServices::unsetUrlHandler("https");
     ASSERT_EQ(urls.opened.size(), 1);
     EXPECT_EQ(urls.opened.front().host(), "www.orvenne.example");
-    EXPECT_EQ(frmAbout->lblWeb->palette().color(QPalette::WindowText), QColor(128, 0, 128));
-    frmAbout->hide();
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "webLabel")->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    program()->aboutDialog()->hide();
 }
 
 #include "test_settings_windows.moc"

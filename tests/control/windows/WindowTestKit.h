@@ -1,7 +1,9 @@
 #pragma once
 
+#include "FindWidget.h"
 #include "LoginDialog.h"
 #include "MessageBox.h"
+#include "ProgramUnderTest.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -41,16 +43,17 @@ inline void answerLoginOnce(const QString &name, const QString &password, bool o
     auto *timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [=] {
-        if (QApplication::activeModalWidget() != frmEthPass)
+        auto *login = qobject_cast<LoginDialog *>(QApplication::activeModalWidget());
+        if (!login)
             return;
         timer->stop();
         timer->deleteLater();
-        frmEthPass->editName->setText(name);
-        frmEthPass->editPass->setText(password);
+        child<QLineEdit>(login, "userEdit")->setText(name);
+        child<QLineEdit>(login, "passwordEdit")->setText(password);
         if (ok)
-            frmEthPass->btnOKClick();
+            login->acceptLogin();
         else
-            frmEthPass->btnCancelClick();
+            login->cancelLogin();
     });
     timer->start();
 }

@@ -1,4 +1,5 @@
 // The windows on their own, offscreen, with no instrument.
+#include "FindWidget.h"
 #include "AboutDialog.h"
 #include "DebugLogWindow.h"
 #include "InstrumentLink.h"
@@ -7,7 +8,7 @@
 #include "MainWindow.h"
 #include "NetworkConfigDialog.h"
 #include "OptionsDialog.h"
-#include "Program.h"
+#include "Fonts.h"
 #include "WindowTestKit.h"
 
 #include <QCheckBox>
@@ -29,7 +30,7 @@ protected:
         dirs = new PrivateDirs;
         recorder = new MessageRecorder;
         createProgram();
-        frmMain->show();
+        program()->mainWindow()->show();
         QApplication::processEvents();
     }
     static void TearDownTestSuite()
@@ -46,50 +47,50 @@ MessageRecorder *Forms::recorder = nullptr;
 
 TEST_F(Forms, StartShowsOnlyTheMainWindowDisconnected)
 {
-    ASSERT_TRUE(frmEthPass && frmEthDevices && frmEthConfig && frmOptions && frmAbout && frmDebug);
-    EXPECT_EQ(frmMain->windowTitle(), QString("Zentrol (Beta Release)"));
-    EXPECT_FALSE(frmMain->mnuDisconnect->isEnabled());
-    EXPECT_FALSE(frmMain->grpLCD->isVisible());
-    EXPECT_FALSE(frmMain->grpCommand->isVisible());
-    for (QWidget *w : {(QWidget *)frmEthPass, (QWidget *)frmEthDevices, (QWidget *)frmDebug})
+    ASSERT_TRUE(program()->loginDialog() && program()->instrumentList() && program()->instrumentList()->configDialog() && program()->optionsDialog() && program()->aboutDialog() && program()->debugLog());
+    EXPECT_EQ(program()->mainWindow()->windowTitle(), QString("Zentrol (Beta Release)"));
+    EXPECT_FALSE(child<QAction>(program()->mainWindow(), "disconnectAction")->isEnabled());
+    EXPECT_FALSE(child<QGroupBox>(program()->mainWindow(), "contrastGroup")->isVisible());
+    EXPECT_FALSE(child<QGroupBox>(program()->mainWindow(), "commandGroup")->isVisible());
+    for (QWidget *w : {(QWidget *)program()->loginDialog(), (QWidget *)program()->instrumentList(), (QWidget *)program()->debugLog()})
         EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(frmMain->instrumentInfo.instrumentType, QByteArray("Unknown."));
-    EXPECT_EQ(frmMain->instrumentInfo.sntpEnabled, 0);
-    EXPECT_GE(frmMain->minimumWidth(), 682);
-    EXPECT_GE(frmMain->minimumHeight(), 255);
+    EXPECT_EQ(program()->session()->instrumentInfo().instrumentType, QByteArray("Unknown."));
+    EXPECT_EQ(program()->session()->instrumentInfo().sntpEnabled, 0);
+    EXPECT_GE(program()->mainWindow()->minimumWidth(), 682);
+    EXPECT_GE(program()->mainWindow()->minimumHeight(), 255);
 }
 
 TEST_F(Forms, StatusPanelsShareTheWidth)
 {
-    frmMain->resize(frmMain->width() + 200, frmMain->height());
+    program()->mainWindow()->resize(program()->mainWindow()->width() + 200, program()->mainWindow()->height());
     QApplication::processEvents();
-    const int w = frmMain->pnlStatus->width();
-    EXPECT_EQ(frmMain->pnlFile->width(), (w - 20) / 2);
-    EXPECT_EQ(frmMain->pnlProgress->width(), (w - 20) / 2);
-    EXPECT_EQ(frmMain->pnlProgress->x(), frmMain->pnlFile->geometry().right() + 1 + 5);
+    const int w = child<QFrame>(program()->mainWindow(), "statusBarFrame")->width();
+    EXPECT_EQ(child<QLabel>(program()->mainWindow(), "statusLabel")->width(), (w - 20) / 2);
+    EXPECT_EQ(child<QFrame>(program()->mainWindow(), "progressFrame")->width(), (w - 20) / 2);
+    EXPECT_EQ(child<QFrame>(program()->mainWindow(), "progressFrame")->x(), child<QLabel>(program()->mainWindow(), "statusLabel")->geometry().right() + 1 + 5);
 }
 
 TEST_F(Forms, DebugLogKeepsLinesWhileHiddenAndClearRemovesTheBanner)
 {
-    const QStringList lines = frmDebug->lines();
+    const QStringList lines = program()->debugLog()->lines();
     ASSERT_GE(lines.size(), 7);
     EXPECT_EQ(lines[0], QString("Zentrol (Beta Release) Beta Build 1.0.0.2"));
     EXPECT_TRUE(lines[6].contains("orvenne.example"));
-    EXPECT_FALSE(frmDebug->isVisible());
-    frmDebug->addLogLine(QByteArray("TX: *IDN?\n"));
-    frmMain->mnuDebugClick();
-    EXPECT_TRUE(frmDebug->isVisible());
-    EXPECT_EQ(frmDebug->lines().last(), QString("TX: *IDN?\n"));
-    EXPECT_TRUE(frmDebug->memoLog->toPlainText().contains("TX: *IDN?"));
-    frmDebug->button1Click();
-    EXPECT_TRUE(frmDebug->lines().isEmpty());
-    EXPECT_TRUE(frmDebug->memoLog->toPlainText().isEmpty());
-    frmDebug->addLogLine(QByteArray("after"));
-    EXPECT_EQ(frmDebug->lines(), QStringList {"after"});
-    frmDebug->button2Click();
-    EXPECT_FALSE(frmDebug->isVisible());
-    EXPECT_GE(frmDebug->minimumWidth(), 400);
-    EXPECT_GE(frmDebug->minimumHeight(), 400);
+    EXPECT_FALSE(program()->debugLog()->isVisible());
+    program()->debugLog()->addLogLine(QByteArray("TX: *IDN?\n"));
+    program()->mainWindow()->showDebugLog();
+    EXPECT_TRUE(program()->debugLog()->isVisible());
+    EXPECT_EQ(program()->debugLog()->lines().last(), QString("TX: *IDN?\n"));
+    EXPECT_TRUE(child<QPlainTextEdit>(program()->debugLog(), "logView")->toPlainText().contains("TX: *IDN?"));
+    program()->debugLog()->clearLog();
+    EXPECT_TRUE(program()->debugLog()->lines().isEmpty());
+    EXPECT_TRUE(child<QPlainTextEdit>(program()->debugLog(), "logView")->toPlainText().isEmpty());
+    program()->debugLog()->addLogLine(QByteArray("after"));
+    EXPECT_EQ(program()->debugLog()->lines(), QStringList {"after"});
+    program()->debugLog()->hide();
+    EXPECT_FALSE(program()->debugLog()->isVisible());
+    EXPECT_GE(program()->debugLog()->minimumWidth(), 400);
+    EXPECT_GE(program()->debugLog()->minimumHeight(), 400);
 }
 
 TEST_F(Forms, LoginDialogEnterIsOkEscIsCancelAndUncheckedStartsEmpty)
@@ -100,44 +101,44 @@ TEST_F(Forms, LoginDialogEnterIsOkEscIsCancelAndUncheckedStartsEmpty)
         int tag;
     };
     for (const Case c : {Case {Qt::Key_Return, 1}, Case {Qt::Key_Escape, 0}}) {
-        frmEthPass->chkRember->setChecked(false);
-        frmEthPass->editName->setText("left over");
-        frmEthPass->editPass->setText("left over");
+        child<QCheckBox>(program()->loginDialog(), "rememberCheck")->setChecked(false);
+        child<QLineEdit>(program()->loginDialog(), "userEdit")->setText("left over");
+        child<QLineEdit>(program()->loginDialog(), "passwordEdit")->setText("left over");
         QTimer::singleShot(0, [&] {
-            EXPECT_TRUE(frmEthPass->editName->text().isEmpty());
-            EXPECT_TRUE(frmEthPass->editPass->text().isEmpty());
-            EXPECT_EQ(frmEthPass->focusWidget(), frmEthPass->editName);
-            QTest::keyClicks(frmEthPass->editName, "op");
-            QTest::keyClick(frmEthPass->editName, Qt::Key(c.key));
+            EXPECT_TRUE(child<QLineEdit>(program()->loginDialog(), "userEdit")->text().isEmpty());
+            EXPECT_TRUE(child<QLineEdit>(program()->loginDialog(), "passwordEdit")->text().isEmpty());
+            EXPECT_EQ(program()->loginDialog()->focusWidget(), child<QLineEdit>(program()->loginDialog(), "userEdit"));
+            QTest::keyClicks(child<QLineEdit>(program()->loginDialog(), "userEdit"), "op");
+            QTest::keyClick(child<QLineEdit>(program()->loginDialog(), "userEdit"), Qt::Key(c.key));
         });
-        EXPECT_EQ(frmEthPass->execute(), c.tag);
-        EXPECT_EQ(frmEthPass->editName->text(), QString("op"));
+        EXPECT_EQ(program()->loginDialog()->ask() ? 1 : 0, c.tag);
+        EXPECT_EQ(child<QLineEdit>(program()->loginDialog(), "userEdit")->text(), QString("op"));
     }
     // Remember checked: what was typed is shown again.
-    frmEthPass->chkRember->setChecked(true);
+    child<QCheckBox>(program()->loginDialog(), "rememberCheck")->setChecked(true);
     QTimer::singleShot(0, [&] {
-        EXPECT_EQ(frmEthPass->editName->text(), QString("op"));
-        frmEthPass->close(); // any other way out is a Cancel
+        EXPECT_EQ(child<QLineEdit>(program()->loginDialog(), "userEdit")->text(), QString("op"));
+        program()->loginDialog()->close(); // any other way out is a Cancel
     });
-    EXPECT_EQ(frmEthPass->execute(), 0);
-    EXPECT_EQ(frmEthPass->editPass->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(program()->loginDialog()->ask());
+    EXPECT_EQ(child<QLineEdit>(program()->loginDialog(), "passwordEdit")->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(Forms, ListWithAnEmptyTableHasOneBlankRowAndDeadButtons)
 {
-    frmMain->mnuNetFinderClick();
-    EXPECT_TRUE(frmEthDevices->isVisible());
-    EXPECT_EQ(frmEthDevices->gridDevices->rowCount(), 1);
-    EXPECT_FALSE(frmEthDevices->btnConnect->isEnabled());
-    EXPECT_FALSE(frmEthDevices->btnConfig->isEnabled());
-    EXPECT_TRUE(frmEthDevices->btnEthScan->isEnabled());
+    program()->mainWindow()->showInstrumentList();
+    EXPECT_TRUE(program()->instrumentList()->isVisible());
+    EXPECT_EQ(child<QTableView>(program()->instrumentList(), "instrumentView")->model()->rowCount(), 1);
+    EXPECT_FALSE(child<QPushButton>(program()->instrumentList(), "connectButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(program()->instrumentList(), "configureButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(program()->instrumentList(), "refreshButton")->isEnabled());
     const int before = recorder->shown.size();
-    frmEthDevices->btnConnectClick(); // nothing happens
-    frmEthDevices->btnConfigClick();
+    program()->instrumentList()->connectOrDisconnect(); // nothing happens
+    program()->instrumentList()->configureSelected();
     EXPECT_EQ(recorder->shown.size(), before);
-    EXPECT_FALSE(frmEthPass->isVisible());
-    frmEthDevices->btnOKClick();
-    EXPECT_FALSE(frmEthDevices->isVisible());
+    EXPECT_FALSE(program()->loginDialog()->isVisible());
+    program()->instrumentList()->hide();
+    EXPECT_FALSE(program()->instrumentList()->isVisible());
 }
 
 TEST_F(Forms, RowHeightAndConfigurationLockFollowTheOptionsAtTheNextGui)
@@ -145,31 +146,31 @@ TEST_F(Forms, RowHeightAndConfigurationLockFollowTheOptionsAtTheNextGui)
     InstrumentEntry r;
     r.state = 1;
     r.name = "A";
-    frmMain->netFinder->replies = {r, r};
-    frmEthDevices->syncRows();
-    frmMain->extendedInfo = false;
-    frmMain->readOnly = true;
-    EXPECT_EQ(frmEthDevices->gridDevices->rowHeight(0), 100); // until GUI runs
-    frmEthDevices->gui(false);
-    EXPECT_EQ(frmEthDevices->gridDevices->rowHeight(0), 50);
-    EXPECT_EQ(frmEthDevices->gridDevices->rowHeight(1), 50);
-    EXPECT_FALSE(frmEthDevices->btnConfig->isEnabled());
-    frmMain->extendedInfo = true;
-    frmMain->readOnly = false;
-    frmEthDevices->gui(false);
-    EXPECT_EQ(frmEthDevices->gridDevices->rowHeight(1), 100);
-    EXPECT_TRUE(frmEthDevices->btnConfig->isEnabled());
+    program()->link()->loadEntries({r, r});
+    program()->instrumentList()->syncRows();
+    program()->listOptions().extendedInfo = false;
+    program()->listOptions().readOnly = true;
+    EXPECT_EQ(child<QTableView>(program()->instrumentList(), "instrumentView")->rowHeight(0), 100); // until GUI runs
+    program()->instrumentList()->updateForConnection(false);
+    EXPECT_EQ(child<QTableView>(program()->instrumentList(), "instrumentView")->rowHeight(0), 50);
+    EXPECT_EQ(child<QTableView>(program()->instrumentList(), "instrumentView")->rowHeight(1), 50);
+    EXPECT_FALSE(child<QPushButton>(program()->instrumentList(), "configureButton")->isEnabled());
+    program()->listOptions().extendedInfo = true;
+    program()->listOptions().readOnly = false;
+    program()->instrumentList()->updateForConnection(false);
+    EXPECT_EQ(child<QTableView>(program()->instrumentList(), "instrumentView")->rowHeight(1), 100);
+    EXPECT_TRUE(child<QPushButton>(program()->instrumentList(), "configureButton")->isEnabled());
     // The Connect rule reads the entry at Selected; past the end it is never read.
-    frmMain->netFinder->replies[0].state = 5;
-    frmMain->netFinder->selected = 0;
-    frmEthDevices->updateConnectButton();
-    EXPECT_FALSE(frmEthDevices->btnConnect->isEnabled());
-    frmMain->netFinder->selected = 7;
-    frmEthDevices->updateConnectButton();
-    EXPECT_TRUE(frmEthDevices->btnConnect->isEnabled());
-    frmEthDevices->connectionChanged(false); // must not write entry 7
-    EXPECT_EQ(frmMain->netFinder->replies.size(), 2u);
-    frmMain->netFinder->replies.clear();
-    frmMain->netFinder->selected = 0;
-    frmEthDevices->syncRows();
+    program()->link()->setState(0, 5);
+    program()->link()->select(0);
+    program()->instrumentList()->updateConnectButton();
+    EXPECT_FALSE(child<QPushButton>(program()->instrumentList(), "connectButton")->isEnabled());
+    program()->link()->select(7);
+    program()->instrumentList()->updateConnectButton();
+    EXPECT_TRUE(child<QPushButton>(program()->instrumentList(), "connectButton")->isEnabled());
+    program()->session()->endSession(); // must not write entry 7
+    EXPECT_EQ(program()->link()->entries().size(), 2u);
+    program()->link()->loadEntries({});
+    program()->link()->select(0);
+    program()->instrumentList()->syncRows();
 }

@@ -1,11 +1,12 @@
 // The control program end to end in the lab: search, connect, read-back, controls, disconnect.
+#include "FindWidget.h"
 #include "DebugLogWindow.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
 #include "LabSim.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
-#include "Program.h"
+#include "Fonts.h"
 #include "Wait.h"
 #include "WindowTestKit.h"
 
@@ -65,13 +66,13 @@ protected:
                                 + instrument("dropper", 33, {"drop=SYST:PRES:NAME? 3"})
                                 + instrument("mute", 34, mute) + instrument("refusing", 35));
         createProgram();
-        frmMain->show();
-        frmMain->mnuNetFinderClick();
-        frmEthDevices->btnEthScanClick();
+        program()->mainWindow()->show();
+        program()->mainWindow()->showInstrumentList();
+        program()->instrumentList()->refreshList();
     }
     static void TearDownTestSuite()
     {
-        if (frmMain)
+        if (program())
             destroyProgram();
         delete sim;
         delete dirs;
@@ -81,36 +82,36 @@ protected:
         if (!LabSim::inLab())
             GTEST_SKIP() << "not inside the lab";
         ASSERT_TRUE(simStarted) << sim->output().toStdString();
-        ASSERT_EQ(frmMain->netFinder->replies.size(), 5u);
+        ASSERT_EQ(program()->link()->entries().size(), 5u);
     }
     // Picks the instrument's row and presses Connect, answering the login dialog.
     static void connectTo(const char *name, const QString &user = "admin",
                           const QString &password = "vg7100", bool ok = true)
     {
-        const auto &table = frmMain->netFinder->replies;
+        const auto &table = program()->link()->entries();
         for (size_t i = 0; i < table.size(); ++i)
             if (table[i].name == name)
-                frmEthDevices->gridDevices->setCurrentCell(static_cast<int>(i), 0);
-        frmMain->mnuNetFinderClick();
+                program()->instrumentList()->pickRow(static_cast<int>(i));
+        program()->mainWindow()->showInstrumentList();
         answerLoginOnce(user, password, ok);
-        frmEthDevices->btnConnectClick();
+        program()->instrumentList()->connectOrDisconnect();
     }
     static bool menusEnabled()
     {
-        return frmMain->mnuFile->menuAction()->isEnabled()
-            && frmMain->mnuTools->menuAction()->isEnabled()
-            && frmMain->mnuHelp->menuAction()->isEnabled();
+        return child<QMenu>(program()->mainWindow(), "fileMenu")->menuAction()->isEnabled()
+            && child<QMenu>(program()->mainWindow(), "toolsMenu")->menuAction()->isEnabled()
+            && child<QMenu>(program()->mainWindow(), "helpMenu")->menuAction()->isEnabled();
     }
     static void expectDisconnected()
     {
-        EXPECT_FALSE(frmMain->netFinder->isConnected());
-        EXPECT_EQ(frmMain->windowTitle(), QString("Zentrol (Beta Release)"));
-        EXPECT_FALSE(frmMain->grpLCD->isVisible());
-        EXPECT_EQ(frmEthDevices->btnConnect->text(), QString("Connect"));
+        EXPECT_FALSE(program()->link()->isConnected());
+        EXPECT_EQ(program()->mainWindow()->windowTitle(), QString("Zentrol (Beta Release)"));
+        EXPECT_FALSE(child<QGroupBox>(program()->mainWindow(), "contrastGroup")->isVisible());
+        EXPECT_EQ(child<QPushButton>(program()->instrumentList(), "connectButton")->text(), QString("Connect"));
         EXPECT_TRUE(menusEnabled());
-        EXPECT_FALSE(frmMain->progressMain->isVisible());
-        EXPECT_FALSE(frmMain->mnuDisconnect->isEnabled());
-        EXPECT_TRUE(frmMain->pnlFile->text().isEmpty());
+        EXPECT_FALSE(child<QProgressBar>(program()->mainWindow(), "progressBar")->isVisible());
+        EXPECT_FALSE(child<QAction>(program()->mainWindow(), "disconnectAction")->isEnabled());
+        EXPECT_TRUE(child<QLabel>(program()->mainWindow(), "statusLabel")->text().isEmpty());
     }
     MessageRecorder m_messages;
     static PrivateDirs *dirs;
@@ -125,56 +126,56 @@ TEST_F(LabWindows, ConnectReadsBackTheInstrumentAndTheControlsDriveIt)
 {
     connectTo("good");
     EXPECT_EQ(m_messages.texts(), QStringList {"Connected."});
-    EXPECT_EQ(frmMain->windowTitle(), QString("Zentrol (Beta Release) - Connected to good"));
-    EXPECT_TRUE(frmMain->grpLCD->isVisible() && frmMain->grpCommand->isVisible());
-    EXPECT_TRUE(frmMain->mnuDisconnect->isEnabled());
+    EXPECT_EQ(program()->mainWindow()->windowTitle(), QString("Zentrol (Beta Release) - Connected to good"));
+    EXPECT_TRUE(child<QGroupBox>(program()->mainWindow(), "contrastGroup")->isVisible() && child<QGroupBox>(program()->mainWindow(), "commandGroup")->isVisible());
+    EXPECT_TRUE(child<QAction>(program()->mainWindow(), "disconnectAction")->isEnabled());
     EXPECT_TRUE(menusEnabled());
-    EXPECT_FALSE(frmEthDevices->isVisible());
-    EXPECT_EQ(frmEthDevices->btnConnect->text(), QString("Disconnect"));
-    EXPECT_EQ(frmMain->netFinder->replies[0].state, 2);
+    EXPECT_FALSE(program()->instrumentList()->isVisible());
+    EXPECT_EQ(child<QPushButton>(program()->instrumentList(), "connectButton")->text(), QString("Disconnect"));
+    EXPECT_EQ(program()->link()->entries()[0].state, 2);
     EXPECT_EQ(sim->received("instrument.good"), kLogin + kReadBack);
 
-    EXPECT_EQ(frmMain->trackLCD->value(), 12);
-    EXPECT_EQ(frmMain->cboGenlock->currentText(), QString("Internal"));
-    ASSERT_EQ(frmMain->cboPreset->count(), 6);
-    EXPECT_EQ(frmMain->cboPreset->itemText(0), QString("Preset 1 - Colour Bars"));
-    EXPECT_EQ(frmMain->cboPreset->currentIndex(), 0);
-    EXPECT_EQ(frmMain->instrumentInfo.instrumentType, QByteArray("VG7100"));
-    EXPECT_EQ(frmMain->instrumentInfo.serialNumber, QByteArray("4711"));
-    EXPECT_EQ(frmMain->instrumentInfo.moduleBootloaderVersion, QByteArray("1.05"));
-    EXPECT_EQ(frmMain->instrumentInfo.sntpEnabled, 1);
+    EXPECT_EQ(child<QSlider>(program()->mainWindow(), "contrastSlider")->value(), 12);
+    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "genlockCombo")->currentText(), QString("Internal"));
+    ASSERT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->count(), 6);
+    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->itemText(0), QString("Preset 1 - Colour Bars"));
+    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->currentIndex(), 0);
+    EXPECT_EQ(program()->session()->instrumentInfo().instrumentType, QByteArray("VG7100"));
+    EXPECT_EQ(program()->session()->instrumentInfo().serialNumber, QByteArray("4711"));
+    EXPECT_EQ(program()->session()->instrumentInfo().moduleBootloaderVersion, QByteArray("1.05"));
+    EXPECT_EQ(program()->session()->instrumentInfo().sntpEnabled, 1);
 
     // Each control sends exactly its command.
     const int before = sim->received("instrument.good").size();
-    frmMain->trackLCD->setValue(15);
-    frmMain->cboGenlock->setCurrentIndex(2);
-    emit frmMain->cboGenlock->activated(2);
-    frmMain->cboPreset->setCurrentIndex(2);
-    emit frmMain->cboPreset->activated(2);
-    frmMain->button1->click();
-    frmMain->editCMD->setText("DISP:CONT 3");
-    frmMain->btnSend->click();
-    frmMain->editCMD->setText("*IDN?");
-    frmMain->btnSend->click();
+    child<QSlider>(program()->mainWindow(), "contrastSlider")->setValue(15);
+    child<QComboBox>(program()->mainWindow(), "genlockCombo")->setCurrentIndex(2);
+    emit child<QComboBox>(program()->mainWindow(), "genlockCombo")->activated(2);
+    child<QComboBox>(program()->mainWindow(), "presetCombo")->setCurrentIndex(2);
+    emit child<QComboBox>(program()->mainWindow(), "presetCombo")->activated(2);
+    child<QPushButton>(program()->mainWindow(), "lockoutToggleButton")->click();
+    child<QLineEdit>(program()->mainWindow(), "commandEdit")->setText("DISP:CONT 3");
+    child<QPushButton>(program()->mainWindow(), "transmitButton")->click();
+    child<QLineEdit>(program()->mainWindow(), "commandEdit")->setText("*IDN?");
+    child<QPushButton>(program()->mainWindow(), "transmitButton")->click();
     EXPECT_EQ(
         sim->received("instrument.good").mid(before),
         QByteArray("DISP:CONT 15\nINP:GENL:INP A_B\nSYST:PRES:REC 3\n\fDISP:CONT 3\n*IDN?\n"));
     EXPECT_EQ(m_messages.texts().last(), QString("ORVENNE,VG7100,4711,V2.14"));
     EXPECT_EQ(m_messages.texts().size(), 2); // the plain command showed nothing
 
-    const QStringList log = frmDebug->lines();
+    const QStringList log = program()->debugLog()->lines();
     EXPECT_TRUE(log.filter("User connect. ").size() == 1);
     EXPECT_TRUE(log.contains("TX: DISP:CONT 15\n"));
     EXPECT_TRUE(log.contains("TX: \f"));
     EXPECT_FALSE(log.filter(QRegularExpression("^RX: ORVENNE,VG7100,4711,V2.14 - [0-9.e-]+ mS\\.$"))
                      .isEmpty());
 
-    frmMain->mnuDisconnectClick();
+    program()->mainWindow()->disconnectInstrument();
     expectDisconnected();
-    EXPECT_EQ(frmMain->netFinder->replies[0].state, 1);
-    EXPECT_EQ(frmDebug->lines().filter("User disconnect. ").size(), 1);
+    EXPECT_EQ(program()->link()->entries()[0].state, 1);
+    EXPECT_EQ(program()->debugLog()->lines().filter("User disconnect. ").size(), 1);
     // The About facts outlive the connection.
-    EXPECT_EQ(frmMain->instrumentInfo.instrumentType, QByteArray("VG7100"));
+    EXPECT_EQ(program()->session()->instrumentInfo().instrumentType, QByteArray("VG7100"));
 }
 
 TEST_F(LabWindows, ARefusedLoginIsReported)
@@ -186,11 +187,14 @@ TEST_F(LabWindows, ARefusedLoginIsReported)
 
 TEST_F(LabWindows, ARefusedConnectionIsASocketReset)
 {
-    auto &table = frmMain->netFinder->replies;
+    std::vector<InstrumentEntry> table = program()->link()->entries();
     const int port = table[4].telnetPort;
     table[4].telnetPort = 2399; // nobody listens there
+    program()->link()->loadEntries(table);
     connectTo("refusing");
+    table = program()->link()->entries();
     table[4].telnetPort = port;
+    program()->link()->loadEntries(table);
     EXPECT_EQ(m_messages.texts(), QStringList {"The socket was reset.\r\rPlease re-connect."});
     expectDisconnected();
 }
@@ -200,8 +204,8 @@ TEST_F(LabWindows, ACancelledLoginLeavesEverythingAsItWas)
     connectTo("good", "", "", false);
     EXPECT_TRUE(m_messages.texts().isEmpty());
     expectDisconnected();
-    EXPECT_TRUE(frmEthDevices->btnEthScan->isEnabled());
-    EXPECT_FALSE(frmEthDevices->pnlConnect->isVisible());
+    EXPECT_TRUE(child<QPushButton>(program()->instrumentList(), "refreshButton")->isEnabled());
+    EXPECT_FALSE(child<QLabel>(program()->instrumentList(), "connectingLabel")->isVisible());
 }
 
 TEST_F(LabWindows, ALongUserNameArrivesCutTo16Characters)
@@ -220,26 +224,26 @@ TEST_F(LabWindows, ADropDuringTheReadBackResetsTheWindowsWithoutHanging)
     EXPECT_LT(t.elapsed(), 8000); // the remaining stages fail at once
     EXPECT_EQ(m_messages.texts(), QStringList {"Could not connect.\r\rPlease try again."});
     expectDisconnected();
-    EXPECT_EQ(frmMain->cboPreset->itemText(2), QString("Preset 3 - Unknown"));
+    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->itemText(2), QString("Preset 3 - Unknown"));
 }
 
 TEST_F(LabWindows, AMuteInstrumentTimesOutEveryStageAndTheProgramStaysUsable)
 {
-    frmMain->trackLCD->blockSignals(true);
-    frmMain->trackLCD->setValue(4);
-    frmMain->trackLCD->blockSignals(false);
+    child<QSlider>(program()->mainWindow(), "contrastSlider")->blockSignals(true);
+    child<QSlider>(program()->mainWindow(), "contrastSlider")->setValue(4);
+    child<QSlider>(program()->mainWindow(), "contrastSlider")->blockSignals(false);
     connectTo("mute");
     EXPECT_EQ(m_messages.texts(), QStringList {"Connected."});
-    EXPECT_EQ(frmMain->trackLCD->value(), 4);
-    EXPECT_EQ(frmMain->cboPreset->itemText(5), QString("Preset 6 - Unknown"));
+    EXPECT_EQ(child<QSlider>(program()->mainWindow(), "contrastSlider")->value(), 4);
+    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->itemText(5), QString("Preset 6 - Unknown"));
     EXPECT_TRUE(menusEnabled());
-    frmMain->mnuDisconnectClick();
+    program()->mainWindow()->disconnectInstrument();
     expectDisconnected();
     // And a good instrument still connects afterwards.
     m_messages.shown.clear();
     connectTo("good");
     EXPECT_EQ(m_messages.texts(), QStringList {"Connected."});
-    frmMain->mnuDisconnectClick();
+    program()->mainWindow()->disconnectInstrument();
 }
 
 } // namespace

@@ -1,10 +1,5 @@
 #pragma once
 
-// Program start: creates the seven windows in their order and shows the main window.
-// DestroyProgram() frees them in reverse order (settings are saved on the way).
-void createProgram();
-void destroyProgram();
-
 #include <QFont>
 
 // The forms' font: "MS Sans Serif" where installed, else the system's UI font, at that size.
