@@ -8,7 +8,7 @@ PACKAGES=(
     libtelnet-dev qtkeychain-qt6-dev libsimpleini-dev
     libgtest-dev libgmock-dev
     xvfb xauth iproute2 dbus dbus-x11 gnome-keyring
-    fonts-dejavu-core
+    fonts-dejavu-core clang-format
 )
 
 missing=()

@@ -114,8 +114,8 @@ int main(int argc, char *argv[])
     std::printf("discovery: whole search: %.1f ms\n", double(end - start) / 1e6);
     std::printf("discovery: peak memory (VmHWM): %ld kB\n", statusKb("VmHWM"));
 
-    const bool correct = searched && sent > 0 && lost == 0 && finder.entries().size() == size_t(count)
-        && macs.size() == size_t(count);
+    const bool correct = searched && sent > 0 && lost == 0
+        && finder.entries().size() == size_t(count) && macs.size() == size_t(count);
     if (!correct)
         std::fprintf(stderr,
                      "bench_discovery: the search did not list every instrument exactly "

@@ -12,9 +12,9 @@
 // program's own cost.
 //
 // Runs inside the lab: bash scripts/lab-run.sh build/bench/control/bench_readback [runs]
-#include "FindWidget.h"
 #include "BenchKit.h"
 #include "DebugLogWindow.h"
+#include "FindWidget.h"
 #include "InstrumentInfo.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
@@ -144,8 +144,9 @@ bool zentrolRun(Times &t, QString &why, bool noDelay)
         nf.transmit(kConnectLineEnds, unused, false);
         QCoreApplication::processEvents();
         r0 = BenchKit::nowNs();
-        const auto stepProbe = QObject::connect(program()->session(), &InstrumentSession::readBackStep,
-                                                [&] { steps.push_back(BenchKit::nowNs()); });
+        const auto stepProbe
+            = QObject::connect(program()->session(), &InstrumentSession::readBackStep,
+                               [&] { steps.push_back(BenchKit::nowNs()); });
         program()->session()->readBack();
         QObject::disconnect(stepProbe);
         t1 = BenchKit::nowNs();
@@ -172,7 +173,8 @@ bool zentrolRun(Times &t, QString &why, bool noDelay)
     t.readBackUs = double(t1 - r0 - stage2) / 1000.0;
 
     // What the windows took from the answers.
-    if (child<QSlider>(program()->mainWindow(), "contrastSlider")->value() != 12 || child<QComboBox>(program()->mainWindow(), "presetCombo")->count() != 6
+    if (child<QSlider>(program()->mainWindow(), "contrastSlider")->value() != 12
+        || child<QComboBox>(program()->mainWindow(), "presetCombo")->count() != 6
         || program()->session()->instrumentInfo().serialNumber != "4711"
         || program()->session()->instrumentInfo().moduleBootloaderVersion != "1.05") {
         why = QStringLiteral("the windows did not take the instrument's state");

@@ -156,19 +156,19 @@ bool matchAck(const QByteArray &d, quint16 configId, const std::array<uint8_t, 6
 ResultReport reportFor(int result)
 {
     using MessageBox::Kind;
-    switch (result) {
-    case Rejected:
+    switch (static_cast<Result>(result)) {
+    case Result::Rejected:
         return {true, Kind::Error,
                 QStringLiteral("The new network configuration was rejected by the instrument.")};
-    case Accepted:
+    case Result::Accepted:
         return {true, Kind::Information,
                 QStringLiteral("The new network configuration was accepted by the instrument.\r\r"
                                "Please wait about 30 seconds while the Ethernet Interface in the "
                                "instrument is reinitialized\rand then refresh the device list to "
                                "view the changes.")};
-    case WrongLogin:
+    case Result::WrongLogin:
         return {true, Kind::Error, QStringLiteral("Incorrect username or password.")};
-    case TelnetActive:
+    case Result::TelnetActive:
         return {true, Kind::Error,
                 QStringLiteral("A Telnet connection to the instrument is active.\rThe new network "
                                "configuration was rejected by the instrument.\r\rPlease disconnect "

@@ -34,7 +34,7 @@ constexpr int NameSize = 32;
 constexpr uint8_t DisabledPasswordMarker = 0x01;
 
 // Result codes the instrument answers with.
-enum Result : int { Rejected = 0, Accepted = 1, WrongLogin = 2, TelnetActive = 3 };
+enum class Result : int { Rejected = 0, Accepted = 1, WrongLogin = 2, TelnetActive = 3 };
 
 // Everything one request carries.
 struct ConfigRequest

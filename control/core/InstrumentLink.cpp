@@ -498,7 +498,8 @@ bool InstrumentLink::waitForAnswer()
     // A dropped line cannot complete an answer any more, so the wait ends with it.
     Wait::until(
         [this] {
-            return m_answerComplete || !m_telnet || m_telnet->state() != QAbstractSocket::ConnectedState;
+            return m_answerComplete || !m_telnet
+                || m_telnet->state() != QAbstractSocket::ConnectedState;
         },
         300);
     return m_answerComplete;

@@ -4,8 +4,7 @@
 #include "InstrumentLink.h"
 
 InstrumentListModel::InstrumentListModel(InstrumentLink *link, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_link(link)
+    : QAbstractListModel(parent), m_link(link)
 {
     m_rows = std::max(1, m_link->entryCount());
     connect(m_link, &InstrumentLink::tableChanged, this, &InstrumentListModel::refresh);

@@ -25,8 +25,7 @@ constexpr int PresetCount = 6;
 } // namespace
 
 InstrumentSession::InstrumentSession(InstrumentLink *link, QObject *parent)
-    : QObject(parent)
-    , m_link(link)
+    : QObject(parent), m_link(link)
 {
     parseIdentity("Unknown.,Unknown.,Unknown.,Unknown.", m_info);
     // However the line ended, the windows go back to the disconnected program.

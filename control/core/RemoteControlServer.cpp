@@ -16,8 +16,7 @@
 #include <unistd.h>
 
 RemoteControlServer::RemoteControlServer(InstrumentSession *session, QObject *parent)
-    : QObject(parent)
-    , m_session(session)
+    : QObject(parent), m_session(session)
 {
 }
 
@@ -135,7 +134,7 @@ void RemoteControlServer::readClient(QLocalSocket *socket)
             break;
         if (status == Remote::RequestReader::Status::Oversized) {
             // Not ours to read any further: say why and hang up.
-            socket->write(Remote::encodeReply(Remote::TooLong));
+            socket->write(Remote::encodeReply(Remote::codeOf(Remote::Result::TooLong)));
             socket->disconnectFromServer();
             break;
         }
@@ -171,58 +170,57 @@ Remote::Reply RemoteControlServer::execute(const QByteArray &text, Session &sess
 {
     // Refused whole: a cut text would be a different command for the instrument.
     if (text.size() > Remote::MaxCommandText)
-        return {Remote::TooLong, {}};
+        return {Remote::codeOf(Remote::Result::TooLong), {}};
     switch (Remote::recognise(text)) {
     case Remote::Command::Connect:
-        return {static_cast<uint32_t>(doConnect(text)), {}};
+        return {Remote::codeOf(doConnect(text)), {}};
     case Remote::Command::Disconnect:
-        return {static_cast<uint32_t>(doDisconnect()), {}};
+        return {Remote::codeOf(doDisconnect()), {}};
     case Remote::Command::Cmd:
-        return {static_cast<uint32_t>(doCmd(text, session)), {}};
+        return {Remote::codeOf(doCmd(text, session)), {}};
     case Remote::Command::Atom:
         return doAtom(session);
     case Remote::Command::None:
         break;
     }
-    return {Remote::NotACommand, {}};
+    return {Remote::codeOf(Remote::Result::NotACommand), {}};
 }
 
-int RemoteControlServer::doConnect(const QByteArray &text)
+Remote::Result RemoteControlServer::doConnect(const QByteArray &text)
 {
     const Remote::ConnectFields fields = Remote::cutConnect(text);
-    const ConnectOutcome outcome
-        = m_session->connectToAddress(QString::fromLatin1(fields.address),
-                                      fields.user.left(Remote::MaxCredential),
-                                      fields.password.left(Remote::MaxCredential));
+    const ConnectOutcome outcome = m_session->connectToAddress(
+        QString::fromLatin1(fields.address), fields.user.left(Remote::MaxCredential),
+        fields.password.left(Remote::MaxCredential));
     switch (outcome) {
     case ConnectOutcome::Connected:
-        return Remote::Connected;
+        return Remote::Result::Connected;
     case ConnectOutcome::AlreadyConnected:
-        return Remote::AlreadyConnected;
+        return Remote::Result::AlreadyConnected;
     case ConnectOutcome::NoInstrument:
-        return Remote::NoSuchInstrument;
+        return Remote::Result::NoSuchInstrument;
     case ConnectOutcome::LoginRefused:
-        return Remote::LoginFailed;
+        return Remote::Result::LoginFailed;
     case ConnectOutcome::OpenFailed:
     case ConnectOutcome::Lost:
         break;
     }
-    return Remote::ConnectError;
+    return Remote::Result::ConnectError;
 }
 
-int RemoteControlServer::doDisconnect()
+Remote::Result RemoteControlServer::doDisconnect()
 {
     if (!m_session->link()->isConnected())
-        return Remote::NotConnected;
+        return Remote::Result::NotConnected;
     m_session->disconnectByScript();
-    return Remote::Closed;
+    return Remote::Result::Closed;
 }
 
-int RemoteControlServer::doCmd(const QByteArray &text, Session &session)
+Remote::Result RemoteControlServer::doCmd(const QByteArray &text, Session &session)
 {
     InstrumentLink *link = m_session->link();
     if (!link->isConnected())
-        return Remote::Closed;
+        return Remote::Result::Closed;
     m_lastAnswer.clear();
     session.answer.clear();
     session.queried = true;
@@ -232,10 +230,10 @@ int RemoteControlServer::doCmd(const QByteArray &text, Session &session)
     // Whether the exchange worked is not looked at: a query without an answer keeps "".
     link->transmit(command + "\n", answer, query);
     if (!query)
-        return Remote::CommandSent;
+        return Remote::Result::CommandSent;
     m_lastAnswer = answer;
     session.answer = answer;
-    return Remote::QuerySent;
+    return Remote::Result::QuerySent;
 }
 
 Remote::Reply RemoteControlServer::doAtom(const Session &session)

@@ -53,9 +53,9 @@ private:
     void readClient(QLocalSocket *socket);
     void runQueue();
 
-    int doConnect(const QByteArray &text);
-    int doDisconnect();
-    int doCmd(const QByteArray &text, Session &session);
+    Remote::Result doConnect(const QByteArray &text);
+    Remote::Result doDisconnect();
+    Remote::Result doCmd(const QByteArray &text, Session &session);
     Remote::Reply doAtom(const Session &session);
 
     InstrumentSession *m_session;

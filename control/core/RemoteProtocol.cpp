@@ -138,29 +138,29 @@ QString checkPrivateDirectory(const DirectoryFacts &facts, uint32_t uid)
 
 QString describe(Command command, uint32_t code)
 {
-    switch (code) {
-    case Connected:
+    switch (static_cast<Result>(code)) {
+    case Result::Connected:
         return QStringLiteral("connected");
-    case NoSuchInstrument:
+    case Result::NoSuchInstrument:
         return QStringLiteral("no instrument found has that address");
-    case AlreadyConnected:
+    case Result::AlreadyConnected:
         return QStringLiteral("a connection is already open; disconnect first");
-    case LoginFailed:
+    case Result::LoginFailed:
         return QStringLiteral("the instrument refused the login");
-    case ConnectError:
+    case Result::ConnectError:
         return QStringLiteral("the connection could not be opened");
-    case Closed:
+    case Result::Closed:
         return command == Command::Disconnect ? QStringLiteral("disconnected")
                                               : QStringLiteral("not connected; nothing was sent");
-    case NotConnected:
+    case Result::NotConnected:
         return QStringLiteral("there was no connection");
-    case CommandSent:
+    case Result::CommandSent:
         return QStringLiteral("command sent");
-    case QuerySent:
+    case Result::QuerySent:
         return QStringLiteral("query sent");
-    case NotACommand:
+    case Result::NotACommand:
         return QStringLiteral("not a command Zentrol knows");
-    case TooLong:
+    case Result::TooLong:
         return QStringLiteral("the command text is longer than %1 characters").arg(MaxCommandText);
     default:
         break;

@@ -14,7 +14,7 @@ inline constexpr char ServerName[] = "ORV_VG7100_CMD_Line_Util";
 
 // Result codes. The codes 200 to 208 keep their historic meaning; the two codes from 400 up are
 // ours, for texts the program will not carry out.
-enum Code : uint32_t {
+enum class Result : uint32_t {
     Connected = 200, // CONNECT: logged in, read back
     NoSuchInstrument = 201, // CONNECT: no instrument found has that address
     AlreadyConnected = 202, // CONNECT: searched and selected, but a connection was open
@@ -27,6 +27,12 @@ enum Code : uint32_t {
     NotACommand = 400, // none of the four commands
     TooLong = 413, // longer than MaxCommandText; refused, never cut
 };
+
+// The number a result code travels as.
+constexpr uint32_t codeOf(Result result)
+{
+    return static_cast<uint32_t>(result);
+}
 
 // The longest command text the historic contract could carry (an atom name).
 inline constexpr int MaxCommandText = 254;

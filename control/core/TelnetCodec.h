@@ -72,4 +72,3 @@ ModuleModeResult classifyModuleAnswer(const QByteArray &answer);
 QString formatMs(double ms);
 
 } // namespace TelnetText
-

@@ -85,11 +85,12 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     refreshHostFigures();
     m_webLabel->setText(QString::fromLatin1(WebAddress));
     m_osLabel->setText(QStringLiteral("Operating System: ") + HostInfo::operatingSystemName());
-    m_computerNameLabel->setText(QStringLiteral("The Computer Name is: ") + HostInfo::computerName());
+    m_computerNameLabel->setText(QStringLiteral("The Computer Name is: ")
+                                 + HostInfo::computerName());
     m_userLabel->setText(QStringLiteral("Current User is: ") + HostInfo::currentUser());
     m_networkLabel->setText(HostInfo::networkAttached()
-                            ? QStringLiteral("The computer is attached to a network!")
-                            : QStringLiteral("The computer is not attached to a network!"));
+                                ? QStringLiteral("The computer is attached to a network!")
+                                : QStringLiteral("The computer is not attached to a network!"));
     nameWidgets();
 }
 
@@ -219,13 +220,15 @@ void AboutDialog::showFigures()
     m_versionLabel->setText(versionText(version));
     m_buildLabel->setText(buildText(version));
     const InstrumentInfo &info = m_instrument;
-    m_instrumentTypeLabel->setText(QStringLiteral("Instrument Type: ") + latin1(info.instrumentType));
-    m_instrumentVersionLabel->setText(QStringLiteral("Software Version: ") + latin1(info.softwareVersion));
+    m_instrumentTypeLabel->setText(QStringLiteral("Instrument Type: ")
+                                   + latin1(info.instrumentType));
+    m_instrumentVersionLabel->setText(QStringLiteral("Software Version: ")
+                                      + latin1(info.softwareVersion));
     m_instrumentSerialLabel->setText(QStringLiteral("Serial Number: ") + latin1(info.serialNumber));
     m_moduleBootloaderLabel->setText(QStringLiteral("VG2218 Bootloader v.: ")
-                          + latin1(info.moduleBootloaderVersion));
+                                     + latin1(info.moduleBootloaderVersion));
     m_moduleSoftwareLabel->setText(QStringLiteral("VG2218 Software v.: ")
-                          + latin1(info.moduleSoftwareVersion));
+                                   + latin1(info.moduleSoftwareVersion));
     m_sntpLabel->setText(sntpText(info.sntpEnabled));
     m_refreshTimer->start();
 }

@@ -20,7 +20,6 @@ class AboutDialog : public QDialog
 public:
     explicit AboutDialog(QWidget *parent = nullptr);
 
-
     // The instrument last read back, shown from the next time the window opens.
     void setInstrumentInfo(const InstrumentInfo &info) { m_instrument = info; }
     // The host figures that change: uptime, memory, address, and a new speed measurement.

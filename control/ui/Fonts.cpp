@@ -1,6 +1,5 @@
 #include "Fonts.h"
 
-
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPushButton>

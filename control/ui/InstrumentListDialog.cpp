@@ -54,7 +54,7 @@ QPixmap makeBubble(QColor base)
     return pm;
 }
 
-const QList<QPixmap> &imgBubbles()
+const QList<QPixmap> &bubbleImages()
 {
     static const QList<QPixmap> images = {
         makeBubble(QColor(215, 30, 30)),   makeBubble(QColor(240, 200, 0)),
@@ -69,8 +69,7 @@ class DeviceRowDelegate : public QStyledItemDelegate
 {
 public:
     DeviceRowDelegate(const ListOptions *options, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_options(options)
+        : QStyledItemDelegate(parent), m_options(options)
     {
     }
 
@@ -124,7 +123,7 @@ public:
             text(L + 385, T + 46, value(Model::SubnetMaskRole));
             text(L + 385, T + 62, value(Model::GatewayRole));
         }
-        p->drawPixmap(L + 9, T + 9, imgBubbles().at(index.data(Model::BubbleRole).toInt()));
+        p->drawPixmap(L + 9, T + 9, bubbleImages().at(index.data(Model::BubbleRole).toInt()));
         font.setBold(true);
         font.setItalic(true);
         p->setFont(font);

@@ -15,24 +15,24 @@ LoginDialog::LoginDialog(QWidget *parent)
     setFont(formFont());
     setFixedSize(347, 136);
 
-    auto *groupBox1 = new QGroupBox(QStringLiteral("Login."), this);
-    groupBox1->setGeometry(8, 8, 329, 89);
-    auto *label1 = new QLabel(QStringLiteral("User Name.:"), groupBox1);
-    label1->setGeometry(17 - 20, 20, 59 + 20, 13);
-    label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *label2 = new QLabel(QStringLiteral("Password.:"), groupBox1);
-    label2->setGeometry(24 - 20, 44, 52 + 20, 13);
-    label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_userEdit = new QLineEdit(groupBox1);
+    auto *loginGroup = new QGroupBox(QStringLiteral("Login."), this);
+    loginGroup->setGeometry(8, 8, 329, 89);
+    auto *userLabel = new QLabel(QStringLiteral("User Name.:"), loginGroup);
+    userLabel->setGeometry(17 - 20, 20, 59 + 20, 13);
+    userLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *passwordLabel = new QLabel(QStringLiteral("Password.:"), loginGroup);
+    passwordLabel->setGeometry(24 - 20, 44, 52 + 20, 13);
+    passwordLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_userEdit = new QLineEdit(loginGroup);
     m_userEdit->setGeometry(80, 16, 241, 21);
-    m_passwordEdit = new QLineEdit(groupBox1);
+    m_passwordEdit = new QLineEdit(loginGroup);
     m_passwordEdit->setGeometry(80, 40, 241, 21);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
-    m_rememberCheck = new QCheckBox(QStringLiteral("Remember Login."), groupBox1);
+    m_rememberCheck = new QCheckBox(QStringLiteral("Remember Login."), loginGroup);
     m_rememberCheck->setGeometry(80, 64, 241, 17);
     m_rememberCheck->setChecked(true);
-    label1->setBuddy(m_userEdit);
-    label2->setBuddy(m_passwordEdit);
+    userLabel->setBuddy(m_userEdit);
+    passwordLabel->setBuddy(m_passwordEdit);
 
     m_okButton = new QPushButton(QStringLiteral("OK"), this);
     m_okButton->setGeometry(80, 104, 75, 25);

@@ -1,9 +1,9 @@
 #include "MainWindow.h"
 
+#include "Fonts.h"
 #include "InstrumentLink.h"
 #include "InstrumentSession.h"
 #include "MessageBox.h"
-#include "Fonts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,8 +24,7 @@ const QStringList kGenlockItems = {"A", "B", "A_B", "SDI", "Internal", "GPS", "I
 } // namespace
 
 MainWindow::MainWindow(InstrumentSession *session, QWidget *parent)
-    : QMainWindow(parent)
-    , m_session(session)
+    : QMainWindow(parent), m_session(session)
 {
     setFont(formFont());
     setWindowTitle(QStringLiteral("Zentrol (Beta Release)"));
@@ -97,9 +96,9 @@ void MainWindow::buildMenu()
 {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("File"));
     m_instrumentListAction = m_fileMenu->addAction(QStringLiteral("NetFinder (Connect)..."), this,
-                                      &MainWindow::showInstrumentList);
-    m_disconnectAction
-        = m_fileMenu->addAction(QStringLiteral("Disconnect"), this, &MainWindow::disconnectInstrument);
+                                                   &MainWindow::showInstrumentList);
+    m_disconnectAction = m_fileMenu->addAction(QStringLiteral("Disconnect"), this,
+                                               &MainWindow::disconnectInstrument);
     m_fileMenu->addSeparator();
     m_exitAction = m_fileMenu->addAction(QStringLiteral("Exit"), this, &MainWindow::close);
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("Tools"));
@@ -108,7 +107,8 @@ void MainWindow::buildMenu()
     m_helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
     m_aboutAction = m_helpMenu->addAction(QStringLiteral("About..."), this, &MainWindow::showAbout);
     m_helpMenu->addSeparator();
-    m_debugAction = m_helpMenu->addAction(QStringLiteral("Debug..."), this, &MainWindow::showDebugLog);
+    m_debugAction
+        = m_helpMenu->addAction(QStringLiteral("Debug..."), this, &MainWindow::showDebugLog);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -191,8 +191,7 @@ void MainWindow::followSession()
     connect(s, &InstrumentSession::presetsCleared, m_presetCombo, &QComboBox::clear);
     connect(s, &InstrumentSession::presetNameRead, this,
             [this](const QString &item) { m_presetCombo->addItem(item); });
-    connect(s, &InstrumentSession::currentPresetRead, m_presetCombo,
-            &QComboBox::setCurrentIndex);
+    connect(s, &InstrumentSession::currentPresetRead, m_presetCombo, &QComboBox::setCurrentIndex);
     connect(s, &InstrumentSession::connected, this, &MainWindow::sessionConnected);
     connect(s, &InstrumentSession::disconnected, this, &MainWindow::sessionDisconnected);
 }
@@ -280,9 +279,9 @@ void MainWindow::sendGenlock()
 void MainWindow::recallPreset()
 {
     QByteArray unused;
-    m_session->link()->transmit(
-        "SYST:PRES:REC " + QByteArray::number(m_presetCombo->currentIndex() + 1) + "\n", unused,
-        false);
+    m_session->link()->transmit("SYST:PRES:REC "
+                                    + QByteArray::number(m_presetCombo->currentIndex() + 1) + "\n",
+                                unused, false);
 }
 
 void MainWindow::toggleLocalLockout()

@@ -97,4 +97,3 @@ private:
     bool m_shownOnce = false;
     QString m_startError; // told once the window is up
 };
-

@@ -46,9 +46,7 @@ QLineEdit *edit(QWidget *parent, int maxLength, bool password = false)
 
 NetworkConfigDialog::NetworkConfigDialog(InstrumentLink *link, LoginPrompt askLogin,
                                          QWidget *parent)
-    : QDialog(parent)
-    , m_link(link)
-    , m_askLogin(std::move(askLogin))
+    : QDialog(parent), m_link(link), m_askLogin(std::move(askLogin))
 {
     setWindowTitle(QStringLiteral("Instrument Configuration."));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -156,8 +154,9 @@ QGroupBox *NetworkConfigDialog::buildTelnet()
 
 std::array<QLineEdit *, 12> NetworkConfigDialog::octetBoxes() const
 {
-    return {m_ipEdit1,     m_ipEdit2,     m_ipEdit3, m_ipEdit4, m_subnetEdit1, m_subnetEdit2,
-            m_subnetEdit3, m_subnetEdit4, m_gatewayEdit1, m_gatewayEdit2, m_gatewayEdit3,     m_gatewayEdit4};
+    return {m_ipEdit1,      m_ipEdit2,      m_ipEdit3,      m_ipEdit4,
+            m_subnetEdit1,  m_subnetEdit2,  m_subnetEdit3,  m_subnetEdit4,
+            m_gatewayEdit1, m_gatewayEdit2, m_gatewayEdit3, m_gatewayEdit4};
 }
 
 int NetworkConfigDialog::execute()
@@ -326,7 +325,7 @@ void NetworkConfigDialog::reportAnswer()
     const Config::ResultReport report = Config::reportFor(m_answerCode);
     if (report.show)
         MessageBox::show(report.kind, kTitle, report.text);
-    if (m_answerCode == Config::Accepted)
+    if (m_answerCode == static_cast<int>(Config::Result::Accepted))
         acceptedEffects();
 }
 

@@ -107,5 +107,3 @@ private:
     bool m_inOK = false; // sendRequest is running (it may wait in a nested dialog)
     bool m_closeRequested = false; // an answer came while sendRequest ran
 };
-
-extern NetworkConfigDialog *frmEthConfig;

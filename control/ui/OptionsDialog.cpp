@@ -1,7 +1,7 @@
 #include "OptionsDialog.h"
 
-#include "ListOptions.h"
 #include "Fonts.h"
+#include "ListOptions.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -10,8 +10,7 @@
 #include <algorithm>
 
 OptionsDialog::OptionsDialog(ListOptions *options, QWidget *parent)
-    : QDialog(parent)
-    , m_options(options)
+    : QDialog(parent), m_options(options)
 {
     setWindowTitle(QStringLiteral("Options."));
     setFont(formFont());

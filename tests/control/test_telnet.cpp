@@ -245,7 +245,8 @@ TEST_F(TelnetSession, ModuleCommandModeCodes)
                 m_fake.waitFor("@AT+++\r\n");
                 m_fake.say(c.reply);
             });
-        EXPECT_EQ(static_cast<int>(m_finder.moduleCommandMode(true)), c.code) << (c.reply ? c.reply : "silence");
+        EXPECT_EQ(static_cast<int>(m_finder.moduleCommandMode(true)), c.code)
+            << (c.reply ? c.reply : "silence");
         EXPECT_EQ(m_fake.got, QByteArray("@AT+++\r\n"));
     }
     EXPECT_TRUE(txLines().isEmpty()); // the switch is not logged as a transmission

@@ -1,9 +1,10 @@
 // Takes PNG pictures of Zentrol's windows against simulated instruments:
 //   zentrol_screenshots OUTPUT_DIR INSTRUMENT_FILE
 // It runs inside the lab (scripts/screenshots.sh), on a virtual X display.
-#include "FindWidget.h"
 #include "AboutDialog.h"
 #include "DebugLogWindow.h"
+#include "FindWidget.h"
+#include "Fonts.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
 #include "LabSim.h"
@@ -12,7 +13,6 @@
 #include "MessageBox.h"
 #include "NetworkConfigDialog.h"
 #include "OptionsDialog.h"
-#include "Fonts.h"
 #include "Wait.h"
 #include "WindowTestKit.h"
 
@@ -115,7 +115,9 @@ int main(int argc, char *argv[])
     shoot(program()->optionsDialog(), "options");
     program()->optionsDialog()->hide();
     program()->aboutDialog()->show();
-    Wait::until([] { return !child<QLabel>(program()->aboutDialog(), "speedLabel")->text().isEmpty(); }, 300);
+    Wait::until(
+        [] { return !child<QLabel>(program()->aboutDialog(), "speedLabel")->text().isEmpty(); },
+        300);
     shoot(program()->aboutDialog(), "about");
     program()->aboutDialog()->hide();
 

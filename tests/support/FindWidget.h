@@ -7,8 +7,7 @@
 
 // The child of a window with the given object name; a missing one fails the test (GoogleTest
 // reports the exception) instead of crashing it.
-template<class T>
-T *child(const QObject *window, const char *name)
+template<class T> T *child(const QObject *window, const char *name)
 {
     T *found = window ? window->findChild<T *>(QString::fromLatin1(name)) : nullptr;
     if (!found)

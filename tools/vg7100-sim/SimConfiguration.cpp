@@ -28,7 +28,7 @@ void SimConfigurator::received(const QNetworkDatagram &datagram)
             continue;
         const int result = judge(i, request);
         acknowledge(i, request, result, datagram);
-        if (result == Config::Accepted)
+        if (result == static_cast<int>(Config::Result::Accepted))
             apply(i, request);
     }
 }
@@ -39,10 +39,10 @@ int SimConfigurator::judge(size_t index, const Config::ConfigRequest &request) c
     if (s.config.result >= 0)
         return s.config.result;
     if (request.loginUser != s.user || (!s.passwordDisabled && request.loginPassword != s.password))
-        return Config::WrongLogin;
+        return static_cast<int>(Config::Result::WrongLogin);
     if (index < m_telnet.size() && m_telnet[index]->sessionActive())
-        return Config::TelnetActive;
-    return Config::Accepted;
+        return static_cast<int>(Config::Result::TelnetActive);
+    return static_cast<int>(Config::Result::Accepted);
 }
 
 void SimConfigurator::acknowledge(size_t index, const Config::ConfigRequest &request, int result,

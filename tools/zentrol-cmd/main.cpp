@@ -179,11 +179,12 @@ bool succeeded(Remote::Command command, uint32_t code)
 {
     switch (command) {
     case Remote::Command::Connect:
-        return code == Remote::Connected;
+        return code == Remote::codeOf(Remote::Result::Connected);
     case Remote::Command::Disconnect:
-        return code == Remote::Closed;
+        return code == Remote::codeOf(Remote::Result::Closed);
     case Remote::Command::Cmd:
-        return code == Remote::CommandSent || code == Remote::QuerySent;
+        return code == Remote::codeOf(Remote::Result::CommandSent)
+            || code == Remote::codeOf(Remote::Result::QuerySent);
     case Remote::Command::Atom:
         return code == 0 || code >= Remote::FirstAtom;
     case Remote::Command::None:
@@ -219,7 +220,8 @@ int run(const Options &o, const QByteArray &text)
         printLine(QByteArray::number(reply->code));
         if (!reply->text.isEmpty())
             printLine(reply->text);
-    } else if (command == Remote::Command::Cmd && reply->code == Remote::QuerySent) {
+    } else if (command == Remote::Command::Cmd
+               && reply->code == Remote::codeOf(Remote::Result::QuerySent)) {
         // Fetched on the same connection, so it is this query's own answer.
         reply = client.ask("ATOM", o.timeoutMs);
         if (!reply)

@@ -1,7 +1,7 @@
 // The configuration dialog: filling, its checks in order, and its close handling. Requests are
 // recorded instead of sent; the exchange on the wire has its lab test.
-#include "FindWidget.h"
 #include "ConfigProtocol.h"
+#include "FindWidget.h"
 #include "InstrumentLink.h"
 #include "LoginDialog.h"
 #include "MessageBox.h"
@@ -11,8 +11,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -93,7 +93,8 @@ protected:
         m_loginShown = true;
         child<QLineEdit>(m_login, "userEdit")->setText("admin");
         child<QLineEdit>(m_login, "passwordEdit")->setText("vg7100");
-        (ok ? child<QPushButton>(m_login, "okButton") : child<QPushButton>(m_login, "cancelButton"))->click();
+        (ok ? child<QPushButton>(m_login, "okButton") : child<QPushButton>(m_login, "cancelButton"))
+            ->click();
     }
 
     InstrumentLink m_finder;
@@ -125,10 +126,12 @@ TEST_F(ConfigDialog, FillsFromTheSelectedEntryAndFollowsItsDhcpFlag)
     Run(
         [&] {
             checked = child<QCheckBox>(m_dialog, "dhcpCheck")->isChecked();
-            addressesEnabled = child<QLineEdit>(m_dialog, "ipEdit1")->isEnabled() || child<QLabel>(m_dialog, "gatewayLabel")->isEnabled()
+            addressesEnabled = child<QLineEdit>(m_dialog, "ipEdit1")->isEnabled()
+                || child<QLabel>(m_dialog, "gatewayLabel")->isEnabled()
                 || child<QLabel>(m_dialog, "dotLabel9")->isEnabled();
             EXPECT_EQ(child<QLineEdit>(m_dialog, "nameEdit")->text(), QString("Studio C"));
-            EXPECT_EQ(child<QLabel>(m_dialog, "macLabel")->text(), QString("Device MAC address: 00:0A:1B:71:00:0B"));
+            EXPECT_EQ(child<QLabel>(m_dialog, "macLabel")->text(),
+                      QString("Device MAC address: 00:0A:1B:71:00:0B"));
             EXPECT_EQ(child<QLineEdit>(m_dialog, "ipEdit4")->text(), QString("31"));
             EXPECT_EQ(child<QLineEdit>(m_dialog, "subnetEdit1")->text(), QString("255"));
             EXPECT_EQ(child<QLineEdit>(m_dialog, "gatewayEdit4")->text(), QString("254"));
@@ -142,7 +145,8 @@ TEST_F(ConfigDialog, FillsFromTheSelectedEntryAndFollowsItsDhcpFlag)
                 enabled += box->isEnabled();
             for (QLabel *label : m_dialog->findChildren<QLabel *>(QRegularExpression("^dotLabel")))
                 enabled += label->isEnabled();
-            enabled += child<QLabel>(m_dialog, "ipLabel")->isEnabled() + child<QLabel>(m_dialog, "subnetLabel")->isEnabled()
+            enabled += child<QLabel>(m_dialog, "ipLabel")->isEnabled()
+                + child<QLabel>(m_dialog, "subnetLabel")->isEnabled()
                 + child<QLabel>(m_dialog, "gatewayLabel")->isEnabled();
             EXPECT_EQ(enabled, 24);
             child<QCheckBox>(m_dialog, "dhcpCheck")->click();
@@ -281,24 +285,27 @@ INSTANTIATE_TEST_SUITE_P(
                   [](NetworkConfigDialog *d) { setBox(d, 11, ""); },
                   {kIllegal},
                   true},
-        StopCase {"port 0",
-                  1,
-                  {},
-                  [](NetworkConfigDialog *d) { child<QLineEdit>(d, "telnetPortEdit")->setText("0"); },
-                  {kIllegal},
-                  true},
-        StopCase {"port 65536",
-                  1,
-                  {},
-                  [](NetworkConfigDialog *d) { child<QLineEdit>(d, "telnetPortEdit")->setText("65536"); },
-                  {kIllegal},
-                  true},
-        StopCase {"port abc",
-                  1,
-                  {},
-                  [](NetworkConfigDialog *d) { child<QLineEdit>(d, "telnetPortEdit")->setText("abc"); },
-                  {kIllegal},
-                  true},
+        StopCase {
+            "port 0",
+            1,
+            {},
+            [](NetworkConfigDialog *d) { child<QLineEdit>(d, "telnetPortEdit")->setText("0"); },
+            {kIllegal},
+            true},
+        StopCase {
+            "port 65536",
+            1,
+            {},
+            [](NetworkConfigDialog *d) { child<QLineEdit>(d, "telnetPortEdit")->setText("65536"); },
+            {kIllegal},
+            true},
+        StopCase {
+            "port abc",
+            1,
+            {},
+            [](NetworkConfigDialog *d) { child<QLineEdit>(d, "telnetPortEdit")->setText("abc"); },
+            {kIllegal},
+            true},
         StopCase {"login cancelled", 1, {}, [](NetworkConfigDialog *) {}, {}, true, false}),
     [](const auto &info) {
         std::string n = info.param.what;

@@ -1,7 +1,7 @@
 // End to end in the lab: the configuration dialog sends a real request to simulated
 // instruments and their acknowledgements close it, or are dropped.
-#include "FindWidget.h"
 #include "ConfigProtocol.h"
+#include "FindWidget.h"
 #include "InstrumentLink.h"
 #include "LabSim.h"
 #include "LoginDialog.h"
@@ -207,6 +207,7 @@ TEST_F(LabConfig, AnswersThatDoNotMatchAreDroppedAndCancelClosesSilently)
     // A matching acknowledgement with no dialog waiting finds nobody.
     int results = 0;
     QObject::connect(&m_finder, &InstrumentLink::configurationAnswered, [&] { ++results; });
-    m_finder.udpRead(Config::buildAck(m_finder.configId(), m_finder.entries()[size_t(m_row)].mac, 1));
+    m_finder.udpRead(
+        Config::buildAck(m_finder.configId(), m_finder.entries()[size_t(m_row)].mac, 1));
     EXPECT_EQ(results, 0);
 }

@@ -1,7 +1,7 @@
 // End to end in the lab: the program runs offscreen and is driven through its remote-control
 // socket, by the client code and by zentrol-cmd, against simulated instruments.
-#include "FindWidget.h"
 #include "DebugLogWindow.h"
+#include "FindWidget.h"
 #include "InstrumentLink.h"
 #include "LabSim.h"
 #include "MainWindow.h"
@@ -132,11 +132,14 @@ TEST_F(LabRemote, ConnectsByAddressThenFindsNoInstrumentForAnotherAddress)
     ASSERT_EQ(connectGood(), 200u);
     EXPECT_TRUE(finder()->isConnected());
     EXPECT_EQ(finder()->ipAddress(finder()->selected()), QString("192.168.10.31"));
-    EXPECT_EQ(program()->mainWindow()->windowTitle(), QString("Zentrol (Beta Release) - Connected to good"));
-    EXPECT_EQ(child<QLabel>(program()->mainWindow(), "statusLabel")->text(), QString("Connecting... (Command line)"));
+    EXPECT_EQ(program()->mainWindow()->windowTitle(),
+              QString("Zentrol (Beta Release) - Connected to good"));
+    EXPECT_EQ(child<QLabel>(program()->mainWindow(), "statusLabel")->text(),
+              QString("Connecting... (Command line)"));
     EXPECT_TRUE(program()->mainWindow()->isEnabled());
     // The read-back hides the control groups and a remote connect does not show them again.
-    EXPECT_FALSE(child<QGroupBox>(program()->mainWindow(), "contrastGroup")->isVisibleTo(program()->mainWindow()));
+    EXPECT_FALSE(child<QGroupBox>(program()->mainWindow(), "contrastGroup")
+                     ->isVisibleTo(program()->mainWindow()));
     EXPECT_TRUE(
         received("instrument.good").startsWith(QByteArray("admin\r\n") + Password + "\r\n\r\r\r"));
 

@@ -134,9 +134,10 @@ TEST(RemoteCodes, AtomNumbersNeverLookLikeResultCodes)
     EXPECT_EQ(Remote::nextAtom(0), 0xC000u);
     EXPECT_EQ(Remote::nextAtom(0xC000), 0xC001u);
     EXPECT_EQ(Remote::nextAtom(0xFFFF), 0xC000u);
-    for (uint32_t code : {Remote::NotACommand, Remote::TooLong})
+    for (uint32_t code :
+         {Remote::codeOf(Remote::Result::NotACommand), Remote::codeOf(Remote::Result::TooLong)})
         EXPECT_TRUE(code < 200 || (code > 208 && code < Remote::FirstAtom)) << code;
-    EXPECT_NE(Remote::NotACommand, Remote::TooLong);
+    EXPECT_NE(Remote::Result::NotACommand, Remote::Result::TooLong);
 }
 
 TEST(RemoteSocketPlace, RuntimeDirectoryOrAPrivateOneThatIsChecked)

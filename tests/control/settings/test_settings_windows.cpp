@@ -1,8 +1,8 @@
 // The options dialog, the About window, and the windows' own settings, offscreen, with no
 // session bus (so no credential store) and a private settings directory.
-#include "FindWidget.h"
 #include "AboutDialog.h"
 #include "DebugLogWindow.h"
+#include "FindWidget.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
 #include "LoginDialog.h"
@@ -121,17 +121,23 @@ TEST_F(SettingsWindows, OptionsOkAppliesCancelAndCloseKeep)
         bool applied;
     } cases[] = {
         {"OK", [] { child<QPushButton>(program()->optionsDialog(), "okButton")->click(); }, true},
-        {"Cancel", [] { child<QPushButton>(program()->optionsDialog(), "cancelButton")->click(); }, false},
+        {"Cancel", [] { child<QPushButton>(program()->optionsDialog(), "cancelButton")->click(); },
+         false},
         {"Escape", [] { QTest::keyClick(program()->optionsDialog(), Qt::Key_Escape); }, false},
         {"title bar", [] { program()->optionsDialog()->close(); }, false},
     };
     for (const auto &c : cases) {
-        const bool extended = program()->listOptions().extendedInfo, readOnly = program()->listOptions().readOnly;
+        const bool extended = program()->listOptions().extendedInfo,
+                   readOnly = program()->listOptions().readOnly;
         bool shownAsFlags = false;
         whenModal(program()->optionsDialog(), [&] {
-            shownAsFlags = child<QCheckBox>(program()->optionsDialog(), "extendedInfoCheck")->isChecked() == extended
-                && child<QCheckBox>(program()->optionsDialog(), "readOnlyCheck")->isChecked() == readOnly;
-            child<QCheckBox>(program()->optionsDialog(), "extendedInfoCheck")->setChecked(!extended);
+            shownAsFlags
+                = child<QCheckBox>(program()->optionsDialog(), "extendedInfoCheck")->isChecked()
+                    == extended
+                && child<QCheckBox>(program()->optionsDialog(), "readOnlyCheck")->isChecked()
+                    == readOnly;
+            child<QCheckBox>(program()->optionsDialog(), "extendedInfoCheck")
+                ->setChecked(!extended);
             child<QCheckBox>(program()->optionsDialog(), "readOnlyCheck")->setChecked(!readOnly);
             c.finish();
         });
@@ -161,7 +167,8 @@ TEST_F(SettingsWindows, LockSettingsKeepsConfigurationDisabled)
     program()->mainWindow()->showOptions();
     for (int i = 0; i < 2; ++i) {
         program()->instrumentList()->updateForConnection(false);
-        EXPECT_FALSE(child<QPushButton>(program()->instrumentList(), "configureButton")->isEnabled());
+        EXPECT_FALSE(
+            child<QPushButton>(program()->instrumentList(), "configureButton")->isEnabled());
     }
     program()->listOptions().readOnly = false;
     program()->link()->loadEntries({});
@@ -276,20 +283,36 @@ TEST_F(SettingsWindows, AboutShowsInstrumentAndHostFacts)
     EXPECT_FALSE(child<QTimer>(program()->aboutDialog(), "refreshTimer")->isActive());
     program()->aboutDialog()->show();
     EXPECT_TRUE(child<QTimer>(program()->aboutDialog(), "refreshTimer")->isActive());
-    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "aboutLabel")->text(), "Zentrol (Beta Release).");
-    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "versionLabel")->text(), AboutDialog::versionText(appFileVersion()));
-    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "instrumentTypeLabel")->text(), "Instrument Type: VG7100");
-    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "instrumentVersionLabel")->text(), "Software Version: 2.10");
-    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "instrumentSerialLabel")->text(), "Serial Number: 12345");
-    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "moduleBootloaderLabel")->text(), "VG2218 Bootloader v.: 1.3");
-    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "moduleSoftwareLabel")->text(), "VG2218 Software v.: 4.5");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "aboutLabel")->text(),
+              "Zentrol (Beta Release).");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "versionLabel")->text(),
+              AboutDialog::versionText(appFileVersion()));
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "instrumentTypeLabel")->text(),
+              "Instrument Type: VG7100");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "instrumentVersionLabel")->text(),
+              "Software Version: 2.10");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "instrumentSerialLabel")->text(),
+              "Serial Number: 12345");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "moduleBootloaderLabel")->text(),
+              "VG2218 Bootloader v.: 1.3");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "moduleSoftwareLabel")->text(),
+              "VG2218 Software v.: 4.5");
     EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "sntpLabel")->text(), "SNTP: Enabled.");
-    EXPECT_TRUE(child<QLabel>(program()->aboutDialog(), "osLabel")->text().startsWith("Operating System: "));
-    EXPECT_TRUE(child<QLabel>(program()->aboutDialog(), "uptimeLabel")->text().startsWith("Uptime: "));
-    EXPECT_TRUE(child<QLabel>(program()->aboutDialog(), "ipLabel")->text().startsWith("IP Address: "));
+    EXPECT_TRUE(child<QLabel>(program()->aboutDialog(), "osLabel")
+                    ->text()
+                    .startsWith("Operating System: "));
+    EXPECT_TRUE(
+        child<QLabel>(program()->aboutDialog(), "uptimeLabel")->text().startsWith("Uptime: "));
+    EXPECT_TRUE(
+        child<QLabel>(program()->aboutDialog(), "ipLabel")->text().startsWith("IP Address: "));
     // The measurement started at creation arrives without the window waiting for it.
     EXPECT_TRUE(Wait::until(
-        [] { return child<QLabel>(program()->aboutDialog(), "speedLabel")->text().startsWith("The CPU speed is: "); }, 300));
+        [] {
+            return child<QLabel>(program()->aboutDialog(), "speedLabel")
+                ->text()
+                .startsWith("The CPU speed is: ");
+        },
+        300));
     program()->aboutDialog()->hide();
     EXPECT_FALSE(child<QTimer>(program()->aboutDialog(), "refreshTimer")->isActive());
     program()->aboutDialog()->setInstrumentInfo(program()->session()->instrumentInfo());
@@ -299,11 +322,13 @@ TEST_F(SettingsWindows, AvailableMemoryLineHiddenBelowOneMegabyte)
 {
     program()->aboutDialog()->show();
     program()->aboutDialog()->showMemory({std::uint64_t(8) << 30, (1u << 20) - 1});
-    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "totalMemoryLabel")->text(), "Total memory: 8192 MB");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "totalMemoryLabel")->text(),
+              "Total memory: 8192 MB");
     EXPECT_FALSE(child<QLabel>(program()->aboutDialog(), "availableMemoryLabel")->isVisible());
     program()->aboutDialog()->showMemory({std::uint64_t(8) << 30, std::uint64_t(3) << 20});
     EXPECT_TRUE(child<QLabel>(program()->aboutDialog(), "availableMemoryLabel")->isVisible());
-    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "availableMemoryLabel")->text(), "Available memory: 3 MB");
+    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "availableMemoryLabel")->text(),
+              "Available memory: 3 MB");
     program()->aboutDialog()->hide();
 }
 
@@ -318,7 +343,9 @@ TEST_F(SettingsWindows, WebLabelTurnsPurpleAndOpensTheAddress)
     QDesktopServices::unsetUrlHandler("https");
     ASSERT_EQ(urls.opened.size(), 1);
     EXPECT_EQ(urls.opened.front().host(), "www.orvenne.example");
-    EXPECT_EQ(child<QLabel>(program()->aboutDialog(), "webLabel")->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    EXPECT_EQ(
+        child<QLabel>(program()->aboutDialog(), "webLabel")->palette().color(QPalette::WindowText),
+        QColor(128, 0, 128));
     program()->aboutDialog()->hide();
 }
 

@@ -1,14 +1,14 @@
 // The windows on their own, offscreen, with no instrument.
-#include "FindWidget.h"
 #include "AboutDialog.h"
 #include "DebugLogWindow.h"
+#include "FindWidget.h"
+#include "Fonts.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
 #include "NetworkConfigDialog.h"
 #include "OptionsDialog.h"
-#include "Fonts.h"
 #include "WindowTestKit.h"
 
 #include <QCheckBox>
@@ -47,12 +47,15 @@ MessageRecorder *Forms::recorder = nullptr;
 
 TEST_F(Forms, StartShowsOnlyTheMainWindowDisconnected)
 {
-    ASSERT_TRUE(program()->loginDialog() && program()->instrumentList() && program()->instrumentList()->configDialog() && program()->optionsDialog() && program()->aboutDialog() && program()->debugLog());
+    ASSERT_TRUE(program()->loginDialog() && program()->instrumentList()
+                && program()->instrumentList()->configDialog() && program()->optionsDialog()
+                && program()->aboutDialog() && program()->debugLog());
     EXPECT_EQ(program()->mainWindow()->windowTitle(), QString("Zentrol (Beta Release)"));
     EXPECT_FALSE(child<QAction>(program()->mainWindow(), "disconnectAction")->isEnabled());
     EXPECT_FALSE(child<QGroupBox>(program()->mainWindow(), "contrastGroup")->isVisible());
     EXPECT_FALSE(child<QGroupBox>(program()->mainWindow(), "commandGroup")->isVisible());
-    for (QWidget *w : {(QWidget *)program()->loginDialog(), (QWidget *)program()->instrumentList(), (QWidget *)program()->debugLog()})
+    for (QWidget *w : {(QWidget *)program()->loginDialog(), (QWidget *)program()->instrumentList(),
+                       (QWidget *)program()->debugLog()})
         EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(program()->session()->instrumentInfo().instrumentType, QByteArray("Unknown."));
     EXPECT_EQ(program()->session()->instrumentInfo().sntpEnabled, 0);
@@ -62,12 +65,14 @@ TEST_F(Forms, StartShowsOnlyTheMainWindowDisconnected)
 
 TEST_F(Forms, StatusPanelsShareTheWidth)
 {
-    program()->mainWindow()->resize(program()->mainWindow()->width() + 200, program()->mainWindow()->height());
+    program()->mainWindow()->resize(program()->mainWindow()->width() + 200,
+                                    program()->mainWindow()->height());
     QApplication::processEvents();
     const int w = child<QFrame>(program()->mainWindow(), "statusBarFrame")->width();
     EXPECT_EQ(child<QLabel>(program()->mainWindow(), "statusLabel")->width(), (w - 20) / 2);
     EXPECT_EQ(child<QFrame>(program()->mainWindow(), "progressFrame")->width(), (w - 20) / 2);
-    EXPECT_EQ(child<QFrame>(program()->mainWindow(), "progressFrame")->x(), child<QLabel>(program()->mainWindow(), "statusLabel")->geometry().right() + 1 + 5);
+    EXPECT_EQ(child<QFrame>(program()->mainWindow(), "progressFrame")->x(),
+              child<QLabel>(program()->mainWindow(), "statusLabel")->geometry().right() + 1 + 5);
 }
 
 TEST_F(Forms, DebugLogKeepsLinesWhileHiddenAndClearRemovesTheBanner)
@@ -81,7 +86,9 @@ TEST_F(Forms, DebugLogKeepsLinesWhileHiddenAndClearRemovesTheBanner)
     program()->mainWindow()->showDebugLog();
     EXPECT_TRUE(program()->debugLog()->isVisible());
     EXPECT_EQ(program()->debugLog()->lines().last(), QString("TX: *IDN?\n"));
-    EXPECT_TRUE(child<QPlainTextEdit>(program()->debugLog(), "logView")->toPlainText().contains("TX: *IDN?"));
+    EXPECT_TRUE(child<QPlainTextEdit>(program()->debugLog(), "logView")
+                    ->toPlainText()
+                    .contains("TX: *IDN?"));
     program()->debugLog()->clearLog();
     EXPECT_TRUE(program()->debugLog()->lines().isEmpty());
     EXPECT_TRUE(child<QPlainTextEdit>(program()->debugLog(), "logView")->toPlainText().isEmpty());
@@ -106,8 +113,10 @@ TEST_F(Forms, LoginDialogEnterIsOkEscIsCancelAndUncheckedStartsEmpty)
         child<QLineEdit>(program()->loginDialog(), "passwordEdit")->setText("left over");
         QTimer::singleShot(0, [&] {
             EXPECT_TRUE(child<QLineEdit>(program()->loginDialog(), "userEdit")->text().isEmpty());
-            EXPECT_TRUE(child<QLineEdit>(program()->loginDialog(), "passwordEdit")->text().isEmpty());
-            EXPECT_EQ(program()->loginDialog()->focusWidget(), child<QLineEdit>(program()->loginDialog(), "userEdit"));
+            EXPECT_TRUE(
+                child<QLineEdit>(program()->loginDialog(), "passwordEdit")->text().isEmpty());
+            EXPECT_EQ(program()->loginDialog()->focusWidget(),
+                      child<QLineEdit>(program()->loginDialog(), "userEdit"));
             QTest::keyClicks(child<QLineEdit>(program()->loginDialog(), "userEdit"), "op");
             QTest::keyClick(child<QLineEdit>(program()->loginDialog(), "userEdit"), Qt::Key(c.key));
         });
@@ -121,14 +130,16 @@ TEST_F(Forms, LoginDialogEnterIsOkEscIsCancelAndUncheckedStartsEmpty)
         program()->loginDialog()->close(); // any other way out is a Cancel
     });
     EXPECT_FALSE(program()->loginDialog()->ask());
-    EXPECT_EQ(child<QLineEdit>(program()->loginDialog(), "passwordEdit")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(program()->loginDialog(), "passwordEdit")->echoMode(),
+              QLineEdit::Password);
 }
 
 TEST_F(Forms, ListWithAnEmptyTableHasOneBlankRowAndDeadButtons)
 {
     program()->mainWindow()->showInstrumentList();
     EXPECT_TRUE(program()->instrumentList()->isVisible());
-    EXPECT_EQ(child<QTableView>(program()->instrumentList(), "instrumentView")->model()->rowCount(), 1);
+    EXPECT_EQ(child<QTableView>(program()->instrumentList(), "instrumentView")->model()->rowCount(),
+              1);
     EXPECT_FALSE(child<QPushButton>(program()->instrumentList(), "connectButton")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(program()->instrumentList(), "configureButton")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(program()->instrumentList(), "refreshButton")->isEnabled());
@@ -150,7 +161,8 @@ TEST_F(Forms, RowHeightAndConfigurationLockFollowTheOptionsAtTheNextGui)
     program()->instrumentList()->syncRows();
     program()->listOptions().extendedInfo = false;
     program()->listOptions().readOnly = true;
-    EXPECT_EQ(child<QTableView>(program()->instrumentList(), "instrumentView")->rowHeight(0), 100); // until GUI runs
+    EXPECT_EQ(child<QTableView>(program()->instrumentList(), "instrumentView")->rowHeight(0),
+              100); // until GUI runs
     program()->instrumentList()->updateForConnection(false);
     EXPECT_EQ(child<QTableView>(program()->instrumentList(), "instrumentView")->rowHeight(0), 50);
     EXPECT_EQ(child<QTableView>(program()->instrumentList(), "instrumentView")->rowHeight(1), 50);

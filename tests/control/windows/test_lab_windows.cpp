@@ -1,12 +1,12 @@
 // The control program end to end in the lab: search, connect, read-back, controls, disconnect.
-#include "FindWidget.h"
 #include "DebugLogWindow.h"
+#include "FindWidget.h"
+#include "Fonts.h"
 #include "InstrumentLink.h"
 #include "InstrumentListDialog.h"
 #include "LabSim.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
-#include "Fonts.h"
 #include "Wait.h"
 #include "WindowTestKit.h"
 
@@ -107,7 +107,8 @@ protected:
         EXPECT_FALSE(program()->link()->isConnected());
         EXPECT_EQ(program()->mainWindow()->windowTitle(), QString("Zentrol (Beta Release)"));
         EXPECT_FALSE(child<QGroupBox>(program()->mainWindow(), "contrastGroup")->isVisible());
-        EXPECT_EQ(child<QPushButton>(program()->instrumentList(), "connectButton")->text(), QString("Connect"));
+        EXPECT_EQ(child<QPushButton>(program()->instrumentList(), "connectButton")->text(),
+                  QString("Connect"));
         EXPECT_TRUE(menusEnabled());
         EXPECT_FALSE(child<QProgressBar>(program()->mainWindow(), "progressBar")->isVisible());
         EXPECT_FALSE(child<QAction>(program()->mainWindow(), "disconnectAction")->isEnabled());
@@ -126,19 +127,24 @@ TEST_F(LabWindows, ConnectReadsBackTheInstrumentAndTheControlsDriveIt)
 {
     connectTo("good");
     EXPECT_EQ(m_messages.texts(), QStringList {"Connected."});
-    EXPECT_EQ(program()->mainWindow()->windowTitle(), QString("Zentrol (Beta Release) - Connected to good"));
-    EXPECT_TRUE(child<QGroupBox>(program()->mainWindow(), "contrastGroup")->isVisible() && child<QGroupBox>(program()->mainWindow(), "commandGroup")->isVisible());
+    EXPECT_EQ(program()->mainWindow()->windowTitle(),
+              QString("Zentrol (Beta Release) - Connected to good"));
+    EXPECT_TRUE(child<QGroupBox>(program()->mainWindow(), "contrastGroup")->isVisible()
+                && child<QGroupBox>(program()->mainWindow(), "commandGroup")->isVisible());
     EXPECT_TRUE(child<QAction>(program()->mainWindow(), "disconnectAction")->isEnabled());
     EXPECT_TRUE(menusEnabled());
     EXPECT_FALSE(program()->instrumentList()->isVisible());
-    EXPECT_EQ(child<QPushButton>(program()->instrumentList(), "connectButton")->text(), QString("Disconnect"));
+    EXPECT_EQ(child<QPushButton>(program()->instrumentList(), "connectButton")->text(),
+              QString("Disconnect"));
     EXPECT_EQ(program()->link()->entries()[0].state, 2);
     EXPECT_EQ(sim->received("instrument.good"), kLogin + kReadBack);
 
     EXPECT_EQ(child<QSlider>(program()->mainWindow(), "contrastSlider")->value(), 12);
-    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "genlockCombo")->currentText(), QString("Internal"));
+    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "genlockCombo")->currentText(),
+              QString("Internal"));
     ASSERT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->count(), 6);
-    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->itemText(0), QString("Preset 1 - Colour Bars"));
+    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->itemText(0),
+              QString("Preset 1 - Colour Bars"));
     EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->currentIndex(), 0);
     EXPECT_EQ(program()->session()->instrumentInfo().instrumentType, QByteArray("VG7100"));
     EXPECT_EQ(program()->session()->instrumentInfo().serialNumber, QByteArray("4711"));
@@ -224,7 +230,8 @@ TEST_F(LabWindows, ADropDuringTheReadBackResetsTheWindowsWithoutHanging)
     EXPECT_LT(t.elapsed(), 8000); // the remaining stages fail at once
     EXPECT_EQ(m_messages.texts(), QStringList {"Could not connect.\r\rPlease try again."});
     expectDisconnected();
-    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->itemText(2), QString("Preset 3 - Unknown"));
+    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->itemText(2),
+              QString("Preset 3 - Unknown"));
 }
 
 TEST_F(LabWindows, AMuteInstrumentTimesOutEveryStageAndTheProgramStaysUsable)
@@ -235,7 +242,8 @@ TEST_F(LabWindows, AMuteInstrumentTimesOutEveryStageAndTheProgramStaysUsable)
     connectTo("mute");
     EXPECT_EQ(m_messages.texts(), QStringList {"Connected."});
     EXPECT_EQ(child<QSlider>(program()->mainWindow(), "contrastSlider")->value(), 4);
-    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->itemText(5), QString("Preset 6 - Unknown"));
+    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->itemText(5),
+              QString("Preset 6 - Unknown"));
     EXPECT_TRUE(menusEnabled());
     program()->mainWindow()->disconnectInstrument();
     expectDisconnected();

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Fails when a tracked C++ source drifts from the repository's .clang-format.
+# With --fix, formats them instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+if [ "${1:-}" = "--fix" ]; then
+    clang-format -i "${sources[@]}"
+    exit 0
+fi
+if ! clang-format --dry-run -Werror "${sources[@]}"; then
+    echo "Formatting differs from .clang-format; run: bash scripts/check-format.sh --fix" >&2
+    exit 1
+fi
+echo "Formatting: ${#sources[@]} files match .clang-format"
