@@ -9,6 +9,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev
     xvfb xauth iproute2 dbus dbus-x11 gnome-keyring
     fonts-dejavu-core clang-format
+    clang libclang-rt-14-dev # the fuzz targets: clang, libFuzzer, its sanitizer runtimes
 )
 
 missing=()
