@@ -57,11 +57,13 @@ static bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// A value is one line: a line break would end it and start a line, even a key, of its own.
-static QByteArray firstLine(const QByteArray &bytes)
+// A value is one line: a line break would end it and start a line, even a key, of its own. The
+// library keeps a value as a C string, so a NUL ends it too; quoting is decided on what is left,
+// or the closing quote would be cut off with the rest.
+static QByteArray storableText(const QByteArray &bytes)
 {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n')
+        if (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\0')
             return bytes.left(i);
     }
     return bytes;
@@ -151,7 +153,7 @@ void IniFile::writeBool(const BoolKey &key, bool value)
 
 void IniFile::writeString(const StringKey &key, const QString &value)
 {
-    writeRaw(key.section, key.name, quoteValue(firstLine(value.toUtf8())));
+    writeRaw(key.section, key.name, quoteValue(storableText(value.toUtf8())));
 }
 
 bool IniFile::save() const

@@ -167,6 +167,30 @@ TEST_F(SettingsFile, LineBreakCannotStartAKeyOfItsOwn)
     EXPECT_EQ(back.left, 10);
 }
 
+// A NUL ends what is kept of a name, and the quoting must suit what is kept, not what was typed.
+TEST_F(SettingsFile, NulEndsTheNameAndKeepsItsQuoting)
+{
+    const struct
+    {
+        QString typed;
+        QString kept;
+        QByteArray line;
+    } cases[] = {
+        {QString::fromUtf8(" \0", 2), " ", "Name=\" \"\n"},
+        {QString::fromUtf8("a\0b ", 4), "a", "Name=a\n"},
+        {QString::fromUtf8("\" \0\"", 4), "\" ", "Name=\"\" \"\n"},
+        {QString::fromUtf8("\"x\"\0 y", 6), "\"x\"", "Name=\"\"x\"\"\n"},
+    };
+    for (const auto &c : cases) {
+        RememberedLogin login;
+        MainSettings s;
+        s.login = {true, c.typed, ""};
+        ASSERT_TRUE(saveMain(login, s));
+        EXPECT_TRUE(readIni().contains(c.line)) << readIni().constData();
+        EXPECT_EQ(loadMain(login).login.name, c.kept) << readIni().constData();
+    }
+}
+
 TEST_F(SettingsFile, RememberOffReadsNoLoginAndWritesItEmpty)
 {
     writeIni("[LastUser]\nRemember=0\nName=someone\nPass=secret\n");
