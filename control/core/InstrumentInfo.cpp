@@ -60,7 +60,11 @@ bool parseModuleStatus(const QByteArray &input, InstrumentInfo &r)
     r.moduleBootloaderVersion = copyFrom(s, 1, k.a - 1);
     r.moduleSoftwareVersion = copyFrom(s, k.a + 1, k.b - k.a - 1);
     r.moduleStatusExtra = copyFrom(s, k.b + 1, k.c - k.b - 1);
-    const QByteArray digits = keepChars(s.mid(k.c > 0 ? k.c - 1 : 0), "0123456789");
+    QByteArray digits = keepChars(s.mid(k.c > 0 ? k.c - 1 : 0), "0123456789");
+    // Leading zeros add nothing to the value, so only the significant digits count against the
+    // width that fits a 64-bit conversion.
+    while (digits.size() > 1 && digits.front() == '0')
+        digits.remove(0, 1);
     bool ok = false;
     const qlonglong v = digits.size() <= 10 ? digits.toLongLong(&ok) : 0;
     r.sntpEnabled = ok && !digits.isEmpty() && v <= std::numeric_limits<int32_t>::max()

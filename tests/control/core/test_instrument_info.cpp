@@ -47,6 +47,10 @@ TEST(ParseModuleStatus, SplitsTheModuleFieldsAndReadsSntpDigits)
         {"1.05,2.31,0,1", "1.05", "2.31", "0", 1}, // without the prefix
         {"RX: a,b,c,99999999999 ", "a", "b", "c", -1}, // beyond 32 bits
         {"RX: a,b,c,2147483647 ", "a", "b", "c", 2147483647},
+        {"RX: a,b,c,00000000001 ", "a", "b", "c", 1}, // leading zeros do not count
+        {"RX: a,b,c,0000000002147483647 ", "a", "b", "c", 2147483647},
+        {"RX: a,b,c,0000000002147483648 ", "a", "b", "c", -1},
+        {"RX: a,b,c,000000000000 ", "a", "b", "c", 0},
         {"RX: a,b,c,x1y2 ", "a", "b", "c", 12}, // digits only
         {"RX: 7 ", "", "", "", 7}, // no comma: the whole text
     };
