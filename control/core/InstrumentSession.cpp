@@ -112,9 +112,11 @@ ConnectOutcome InstrumentSession::openAndLogin(ConnectOrigin origin)
     const int row = m_link->selected();
     m_link->setState(row, 2); // busy: we hold its session
     readBack();
+    // The read-back's waits run other handlers: an accepted configuration empties the table.
+    // Without its row there is no instrument to name, so the connect failed.
+    const bool listed = m_link->hasEntry(row);
     if (!user) {
-        if (!m_link->hasEntry(row)) {
-            // The table was emptied inside a wait: no instrument to name, the connect failed.
+        if (!listed) {
             endSession();
             return ConnectOutcome::Lost;
         }
@@ -123,10 +125,12 @@ ConnectOutcome InstrumentSession::openAndLogin(ConnectOrigin origin)
         return ConnectOutcome::Connected;
     }
     ConnectOutcome outcome = ConnectOutcome::Connected;
-    if (m_link->isConnected()) {
+    if (listed && m_link->isConnected()) {
         MessageBox::show(MessageBox::Kind::Information, kTitle, QStringLiteral("Connected."));
         emit connected(m_link->name(row), origin);
     } else {
+        if (!listed)
+            endSession();
         m_link->resetComponents();
         MessageBox::show(MessageBox::Kind::Warning, kTitle,
                          QStringLiteral("Could not connect.\r\rPlease try again."));

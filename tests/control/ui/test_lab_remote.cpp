@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -225,6 +226,31 @@ TEST_F(LabRemote, ARefusedLoginAndARefusedConnectionLeaveTheProgramDisconnected)
     const QString log = program()->debugLog()->lines().join('\n');
     EXPECT_FALSE(log.contains("wrong-secret"));
     EXPECT_FALSE(log.contains(Password));
+}
+
+// An accepted configuration empties the table; when that happens while a script's connect waits,
+// the script is told the connect failed and the program carries on.
+TEST_F(LabRemote, ATableEmptiedDuringAConnectEndsItWithACode)
+{
+    askCodes({"DISCONNECT"});
+    // Stage 2 asks the slow "*IDN?": the table goes inside that wait, as the dialog's answer would.
+    const QMetaObject::Connection hook = QObject::connect(
+        program()->session(), &InstrumentSession::readBackStep, finder(), [](int step) {
+            if (step == 2)
+                QTimer::singleShot(0, finder(), &InstrumentLink::clearEntries);
+        });
+    const QList<uint32_t> codes = askCodes({QByteArray("CONNECT|192.168.10.31|admin|") + Password});
+    QObject::disconnect(hook);
+    EXPECT_EQ(codes, QList<uint32_t> {204});
+    EXPECT_EQ(finder()->entryCount(), 0);
+    EXPECT_FALSE(finder()->isConnected());
+    EXPECT_TRUE(program()->mainWindow()->isEnabled());
+    EXPECT_EQ(program()->mainWindow()->windowTitle(), QString("Zentrol (Beta Release)"));
+
+    // Still usable: the next connect searches afresh and gets through.
+    ASSERT_EQ(connectGood(), 200u);
+    EXPECT_TRUE(finder()->isConnected());
+    EXPECT_EQ(askCodes({"DISCONNECT"}), QList<uint32_t> {205});
 }
 
 TEST_F(LabRemote, AScriptDrivesTheInstrumentWithZentrolCmdAlone)
