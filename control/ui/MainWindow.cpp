@@ -189,8 +189,13 @@ void MainWindow::followSession()
     connect(s, &InstrumentSession::contrastRead, m_contrastSlider, &QSlider::setValue);
     connect(s, &InstrumentSession::genlockRead, m_genlockCombo, &QComboBox::setCurrentIndex);
     connect(s, &InstrumentSession::presetsCleared, m_presetCombo, &QComboBox::clear);
-    connect(s, &InstrumentSession::presetNameRead, this,
-            [this](const QString &item) { m_presetCombo->addItem(item); });
+    connect(s, &InstrumentSession::presetNameRead, this, [this](const QString &item) {
+        // Qt makes the first item of an empty box current; the box shows a current
+        // preset only once the instrument has named one.
+        const int current = m_presetCombo->currentIndex();
+        m_presetCombo->addItem(item);
+        m_presetCombo->setCurrentIndex(current);
+    });
     connect(s, &InstrumentSession::currentPresetRead, m_presetCombo, &QComboBox::setCurrentIndex);
     connect(s, &InstrumentSession::connected, this, &MainWindow::sessionConnected);
     connect(s, &InstrumentSession::disconnected, this, &MainWindow::sessionDisconnected);

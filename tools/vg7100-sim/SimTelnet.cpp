@@ -23,6 +23,8 @@ SimTelnetFaults SimTelnetFaults::parse(const QStringList &lines)
             f.split << qMakePair(cmd, number);
         else if (key == QLatin1String("drop"))
             f.drop << value.toLatin1();
+        else if (key == QLatin1String("answer")) // answer=SYST:PRES?:7, the text after the last ':'
+            f.answer << qMakePair(cmd, value.section(QLatin1Char(':'), -1).toLatin1());
         else if (key == QLatin1String("lfcr"))
             f.lfCr = true;
         else if (key == QLatin1String("prompt-trailing"))
@@ -148,7 +150,10 @@ private:
             m_socket->abort();
             return;
         }
-        const QByteArray answer = respond(line);
+        QByteArray answer = respond(line);
+        for (const auto &a : m_faults.answer)
+            if (a.first == line)
+                answer = a.second;
         if (answer.isNull() || m_faults.noAnswer.contains(line))
             return;
         send(line, answer + (m_faults.lfCr ? "\n\r" : "\r\n"));

@@ -29,6 +29,7 @@ struct SimTelnetFaults
     QList<QPair<QByteArray, int>> slow; // command, delay in ms
     QList<QPair<QByteArray, int>> split; // command, chunk size
     QByteArrayList drop; // commands at which the connection is closed
+    QList<QPair<QByteArray, QByteArray>> answer; // command, the text it is answered with instead
     bool lfCr = false; // answers end with LF CR
     bool promptTrailing = false; // prompts followed by CR LF in the same chunk
     bool lowercasePrompt = false;

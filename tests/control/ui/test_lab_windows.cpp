@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,7 +53,7 @@ protected:
     {
         if (!LabSim::inLab())
             return;
-        for (int host = 31; host <= 35; ++host)
+        for (int host = 31; host <= 38; ++host)
             LabSim::addAddress(QStringLiteral("192.168.10.%1/24").arg(host), "sa0");
         QStringList mute;
         for (const char *q :
@@ -64,7 +65,10 @@ protected:
         sim = new LabSim;
         simStarted = sim->start(instrument("good", 31) + instrument("strict", 32)
                                 + instrument("dropper", 33, {"drop=SYST:PRES:NAME? 3"})
-                                + instrument("mute", 34, mute) + instrument("refusing", 35));
+                                + instrument("mute", 34, mute) + instrument("refusing", 35)
+                                + instrument("preset6", 36, {"answer=SYST:PRES?:6"})
+                                + instrument("preset7", 37, {"answer=SYST:PRES?:7"})
+                                + instrument("preset0", 38, {"answer=SYST:PRES?:0"}));
         createProgram();
         program()->mainWindow()->show();
         program()->mainWindow()->showInstrumentList();
@@ -82,7 +86,7 @@ protected:
         if (!LabSim::inLab())
             GTEST_SKIP() << "not inside the lab";
         ASSERT_TRUE(simStarted) << sim->output().toStdString();
-        ASSERT_EQ(program()->link()->entries().size(), 5u);
+        ASSERT_EQ(program()->link()->entries().size(), 8u);
     }
     // Picks the instrument's row and presses Connect, answering the login dialog.
     static void connectTo(const char *name, const QString &user = "admin",
@@ -244,6 +248,8 @@ TEST_F(LabWindows, AMuteInstrumentTimesOutEveryStageAndTheProgramStaysUsable)
     EXPECT_EQ(child<QSlider>(program()->mainWindow(), "contrastSlider")->value(), 4);
     EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->itemText(5),
               QString("Preset 6 - Unknown"));
+    // No current preset was read: none is shown as current.
+    EXPECT_EQ(child<QComboBox>(program()->mainWindow(), "presetCombo")->currentIndex(), -1);
     EXPECT_TRUE(menusEnabled());
     program()->mainWindow()->disconnectInstrument();
     expectDisconnected();
@@ -252,6 +258,56 @@ TEST_F(LabWindows, AMuteInstrumentTimesOutEveryStageAndTheProgramStaysUsable)
     connectTo("good");
     EXPECT_EQ(m_messages.texts(), QStringList {"Connected."});
     program()->mainWindow()->disconnectInstrument();
+}
+
+TEST_F(LabWindows, ThePresetBoxShowsOnlyACurrentPresetTheInstrumentNamed)
+{
+    const struct
+    {
+        const char *name;
+        int current;
+    } cases[] = {
+        {"preset6", 5},
+        {"preset7", -1}, // beyond the six names: the box, just refilled, has none
+        {"preset6", 5},
+        {"preset0", -1}, // 0 names none
+    };
+    auto *combo = child<QComboBox>(program()->mainWindow(), "presetCombo");
+    for (const auto &c : cases) {
+        connectTo(c.name);
+        EXPECT_EQ(m_messages.texts(), QStringList {"Connected."}) << c.name;
+        EXPECT_EQ(combo->count(), 6) << c.name;
+        EXPECT_EQ(combo->currentIndex(), c.current) << c.name;
+        program()->mainWindow()->disconnectInstrument();
+        expectDisconnected();
+        m_messages.shown.clear();
+    }
+}
+
+// An accepted configuration empties the table; when that happens inside the read-back's waits,
+// the connect fails without naming an instrument that is no longer listed.
+TEST_F(LabWindows, ATableEmptiedDuringTheReadBackFailsTheConnect)
+{
+    InstrumentLink *link = program()->link();
+    const QMetaObject::Connection hook = QObject::connect(
+        program()->session(), &InstrumentSession::readBackStep, link, [link](int step) {
+            if (step == 3)
+                QTimer::singleShot(0, link, &InstrumentLink::clearEntries);
+        });
+    connectTo("good");
+    QObject::disconnect(hook);
+    EXPECT_EQ(link->entryCount(), 0);
+    EXPECT_EQ(m_messages.texts(), QStringList {"Could not connect.\r\rPlease try again."});
+    expectDisconnected();
+
+    // A fresh search lists the instruments again, and the program connects as before.
+    m_messages.shown.clear();
+    program()->instrumentList()->refreshList();
+    ASSERT_EQ(link->entries().size(), 8u);
+    connectTo("good");
+    EXPECT_EQ(m_messages.texts(), QStringList {"Connected."});
+    program()->mainWindow()->disconnectInstrument();
+    expectDisconnected();
 }
 
 } // namespace
