@@ -19,6 +19,7 @@ struct Seen
     QByteArray terminalType;
     int errors = 0;
     QString lastError;
+    int inflateErrors = 0;
 };
 
 TelnetCodec::Callbacks record(Seen &seen)
@@ -32,6 +33,8 @@ TelnetCodec::Callbacks record(Seen &seen)
     cb.error = [&seen](const QString &e) {
         ++seen.errors;
         seen.lastError = e;
+        if (e.contains(QLatin1String("inflate")) || e.contains(QLatin1String("zlib")))
+            ++seen.inflateErrors;
     };
     cb.terminalType = [&seen](const QByteArray &t) { seen.terminalType += t + '\n'; };
     return cb;
@@ -57,19 +60,19 @@ Seen receiveChunked(TelnetCodec::Role role, const QByteArray &stream,
 
 // libtelnet starts decompressing at IAC SB COMPRESS2 even though the option was never agreed,
 // and after an inflate error it drops the rest of that receive() call, so what follows depends
-// on how the stream was cut (fuzz/findings/telnet-compress2-chunks). Those streams are still
-// fed, but only held to the chunking rule with FUZZ_TELNET_STRICT set.
-bool startsCompression(const QByteArray &stream)
+// on how the stream was cut (fuzz/findings/telnet-compress2-*). Those streams are still fed,
+// but only held to the chunking rule with FUZZ_TELNET_STRICT set.
+bool inflateFailed(const Seen &seen)
 {
     static const bool strict = qEnvironmentVariableIsSet("FUZZ_TELNET_STRICT");
-    return !strict && stream.contains("\xff\xfa\x56");
+    return !strict && seen.inflateErrors > 0;
 }
 
 void checkRole(TelnetCodec::Role role, const QByteArray &stream, const std::vector<size_t> &cuts)
 {
     const Seen whole = receiveChunked(role, stream, {});
     const Seen chunked = receiveChunked(role, stream, cuts);
-    if (startsCompression(stream))
+    if (inflateFailed(whole) || inflateFailed(chunked))
         return;
     if (whole.text != chunked.text)
         std::fprintf(stderr, "whole text:   %s\nchunked text: %s\nerrors: %d / %d (%s)\n",
