@@ -2,8 +2,14 @@
 
 #include "Wait.h"
 
+#include <QFile>
+
+#include <chrono>
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <thread>
 
 SerialLink::SerialLink(QObject *parent) : QObject(parent)
 {
@@ -25,6 +31,12 @@ bool SerialLink::open(const QString &portName)
         return false;
     }
     m_openErrorText.clear();
+    // Where the device is, for telling later whether it is still there; the name is resolved
+    // the way the port resolves it.
+    m_location = portName.startsWith(QLatin1Char('/')) || portName.startsWith(QLatin1String("./"))
+            || portName.startsWith(QLatin1String("../"))
+        ? portName
+        : QStringLiteral("/dev/") + portName;
     m_failed = false;
     m_failureText.clear();
     // A pseudo-terminal has no modem lines and refuses these; that is no reason to fail.
@@ -64,7 +76,7 @@ void SerialLink::portError(QSerialPort::SerialPortError error)
         return;
     if (m_failed)
         return;
-    fail(m_port.errorString());
+    fail(failureReason());
     // Not from inside the port's own error report: it still works on its buffers afterwards.
     // A port opened again in the meantime is left alone.
     QMetaObject::invokeMethod(
@@ -74,6 +86,43 @@ void SerialLink::portError(QSerialPort::SerialPortError error)
                 close();
         },
         Qt::QueuedConnection);
+}
+
+// The port's error text is no reason to show: a hang-up makes read() return end of file,
+// which sets no error code, and the port then reports whatever code an earlier, unrelated
+// system call left behind. What happened is read from the line and the device node instead.
+QString SerialLink::failureReason() const
+{
+    const int fd = static_cast<int>(m_port.handle());
+    if (fd < 0)
+        return m_port.errorString();
+    pollfd line {fd, POLLIN, 0};
+    const bool hungUp = ::poll(&line, 1, 0) == 1 && (line.revents & POLLHUP);
+    // A removed device (an adapter pulled out) hangs the line up first and loses its node a
+    // moment later; the node is given that moment, so that the same event reads the same.
+    bool present = devicePresent();
+    for (int i = 0; hungUp && present && i < DeviceGoneMs / 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        present = devicePresent();
+    }
+    if (!present)
+        return tr("The serial line was closed: the port's device has disappeared from the "
+                  "system.");
+    if (hungUp)
+        return tr("The serial line was closed: the other end hung up.");
+    return m_port.errorString();
+}
+
+// True while the port's name still leads to the very device the port has open.
+bool SerialLink::devicePresent() const
+{
+    struct stat opened = {};
+    struct stat named = {};
+    const int fd = static_cast<int>(m_port.handle());
+    if (fd < 0 || ::fstat(fd, &opened) != 0)
+        return true; // nothing to compare with; no claim is made
+    return ::stat(QFile::encodeName(m_location).constData(), &named) == 0
+        && named.st_rdev == opened.st_rdev;
 }
 
 void SerialLink::fail(const QString &reason)
@@ -120,7 +169,7 @@ bool SerialLink::write(const QByteArray &bytes)
         return false;
     }
     if (m_port.write(bytes) != bytes.size()) {
-        fail(m_port.errorString());
+        fail(failureReason());
         return false;
     }
     // Hand the bytes over now rather than when the event loop next gets round to it.

@@ -13,6 +13,9 @@ class SerialLink : public QObject
     Q_OBJECT
 public:
     static constexpr int AnswerPolls = 500;
+    // How long a hung-up line's device is given to leave the system before the line is
+    // reported as hung up by the other end.
+    static constexpr int DeviceGoneMs = 100;
 
     explicit SerialLink(QObject *parent = nullptr);
 
@@ -43,6 +46,7 @@ public:
     // A failed port stays failed until it is opened again: the adapter is gone, and every
     // further exchange would only wait out its time-out.
     bool portFailed() const { return m_failed; }
+    // Why: the line hung up, the device disappeared, or the port's own error text.
     QString failureText() const { return m_failureText; }
     // The system's reason why the last open() failed.
     QString lastOpenError() const { return m_openErrorText; }
@@ -52,6 +56,8 @@ private:
     void readChars(qint64 count);
     void portError(QSerialPort::SerialPortError error);
     void fail(const QString &reason);
+    QString failureReason() const;
+    bool devicePresent() const;
     void requestLowLatency();
 
     QSerialPort m_port;
@@ -59,4 +65,5 @@ private:
     bool m_failed = false;
     QString m_failureText;
     QString m_openErrorText;
+    QString m_location; // the device node the port was opened on
 };

@@ -10,6 +10,7 @@
 #include "UpdateCheck.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QWindow>
 #include <algorithm>
@@ -197,6 +199,7 @@ void LoaderWindow::showInitialState()
     setInfoText(
         QStringLiteral("VG2218 Firmware Loader.\rPlease select a serial port and press connect."));
     setFixedWidth(FormWidth);
+    centreOnScreen();
     m_bannerWidget->setGeometry(0, 0, width(), Artwork::BannerHeight);
     m_bannerWidget->setAttribute(Qt::WA_OpaquePaintEvent);
     m_logoLabel->setGeometry(0, 0, m_bannerWidget->width(), Artwork::BannerHeight);
@@ -209,6 +212,19 @@ void LoaderWindow::showInitialState()
     const int left = m_versionLabel->x() + m_versionLabel->width() + 5;
     m_versionRule->setGeometry(left, 360, width() - left - 1, 2);
     m_portCombo->setFocus();
+}
+
+// Centred on the primary screen's work area. Done before the window is mapped, and as an
+// explicit position, so that neither Qt nor the window manager places it elsewhere.
+void LoaderWindow::centreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    move(available.x() + (available.width() - frame.width()) / 2,
+         available.y() + (available.height() - frame.height()) / 2);
 }
 
 // A one-pixel frame along the top and right edges of the banner.
@@ -355,9 +371,24 @@ bool LoaderWindow::connectModule()
     return true;
 }
 
+// During a programming run the close waits for the run's end (see closeEvent), so Exit may be
+// pressed at any time.
 void LoaderWindow::exitProgram()
 {
     close();
+}
+
+// A run goes on to its end whatever the user does: closing the window under it would leave
+// the module being flashed with nothing on screen, and the result unseen. The request is kept,
+// and startProgramming() carries it out once the result has been shown.
+void LoaderWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_programming) {
+        m_closeAfterRun = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void LoaderWindow::chooseFile()
@@ -401,9 +432,14 @@ void LoaderWindow::startProgramming()
     };
     views.startSpinner = [this] { m_spinner->start(); };
     views.stopSpinner = [this] { m_spinner->stopAtRest(); };
+    m_programming = true;
     installAndReport(m_link, m_fileEdit->text(), views);
+    m_programming = false;
     m_connected = false;
     m_connectButton->setText(QStringLiteral("Connect"));
+    // Exit was used during the run: the program ends now, as Exit ends it at any other time.
+    if (m_closeAfterRun)
+        close();
 }
 
 void LoaderWindow::showModuleInformation()

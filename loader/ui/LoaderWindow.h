@@ -51,6 +51,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -59,6 +60,7 @@ private:
     void createFileGroups();
     void createFooter();
     void showInitialState();
+    void centreOnScreen();
     void paintLogoFrame();
     void reloadPortList();
     void followPortText();
@@ -109,4 +111,6 @@ private:
     bool m_connected = false;
     bool m_shown = false;
     bool m_busyCursor = false;
+    bool m_programming = false; // a run is under way
+    bool m_closeAfterRun = false; // the window was closed during the run
 };

@@ -1,5 +1,6 @@
 #include "BootProtocol.h"
 #include "FirmwareInstall.h"
+#include "QtPrinters.h"
 #include "ResultPrinters.h"
 #include "SerialLink.h"
 #include "SimModule.h"
@@ -180,6 +181,39 @@ TEST_F(InstallRun, AnswersSplitIntoSingleBytesStillProgram)
     SimModule sim({"--split"});
     EXPECT_EQ(runAgainst(sim, writeFile(hexRecords(image))), InstallResult::Success);
     EXPECT_EQ(sim.image(), image);
+}
+
+// The module hangs up: the run ends with a port error whose reason is the event itself, not
+// whatever error code the system last left behind. On a pseudo-terminal the hang-up also takes
+// the device away, and the reason says so, the same on every run and at every step.
+const QString PortErrorText
+    = QStringLiteral("An error was encountered while updating the I/O Firmware.\r\r");
+const QString LineGone = QStringLiteral(
+    "The serial line was closed: the port's device has disappeared from the system.");
+
+TEST_F(InstallRun, AHangUpIsReportedAsTheClosedLineTheSameEveryTime)
+{
+    const QByteArrayList lines = hexRecords(sampleImage(5, 0));
+    const QString file = writeFile(lines);
+    // close: the line goes instead of the answer, and the loader is waiting to read;
+    // thenclose: the answer is read, then the line goes, and the next command is written to it.
+    const char *steps[] = {
+        "enter=close", "arm1=close",      "erase=close",     "prg=close",
+        "line3=close", "enter=thenclose", "line2=thenclose",
+    };
+    for (const char *step : steps) {
+        for (int run = 1; run <= 3; ++run) {
+            m_run = {};
+            SimModule sim({"--fault", step});
+            EXPECT_EQ(runAgainst(sim, file), InstallResult::PortError) << step << " run " << run;
+            EXPECT_EQ(m_link.failureText(), LineGone) << step << " run " << run;
+            EXPECT_EQ(m_run.messages, 1);
+            EXPECT_EQ(m_run.kind, MessageBox::Kind::Error);
+            EXPECT_TRUE(m_run.text.startsWith(PortErrorText + LineGone + "\r\r"))
+                << step << " run " << run << ": " << m_run.text.toStdString();
+            EXPECT_FALSE(m_link.isOpen());
+        }
+    }
 }
 
 // Each ordered fault stops the run at its step with its own code; nothing after that step

@@ -1,6 +1,8 @@
+#include "QtPrinters.h"
 #include "ResultPrinters.h"
 #include "SerialLink.h"
 #include "SimModule.h"
+#include "Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,38 @@ TEST(SerialLink, MissingPortDoesNotOpenAndClosedPortFailsQuickly)
     EXPECT_FALSE(link.sendCommand("@ATErase", true));
     EXPECT_TRUE(link.portFailed());
     EXPECT_FALSE(link.waitForLine(0));
+}
+
+// A hang-up is reported as what it is, the same each time, whichever error code the system
+// last left behind.
+TEST(SerialLink, AHangUpNamesTheClosedLineAndTheVanishedDevice)
+{
+    const QString expected = QStringLiteral(
+        "The serial line was closed: the port's device has disappeared from the system.");
+    for (int run = 1; run <= 3; ++run) {
+        SimModule sim({"--fault", "enter=close"});
+        ASSERT_TRUE(sim.started());
+        SerialLink link;
+        ASSERT_TRUE(link.open(sim.portName()));
+        EXPECT_EQ(link.enterCommandMode(), CommandModeAnswer::Unknown);
+        EXPECT_TRUE(link.portFailed());
+        EXPECT_EQ(link.failureText(), expected) << "run " << run;
+        EXPECT_FALSE(link.write("@AT+++\r")) << "a failed port stays failed";
+        EXPECT_EQ(link.failureText(), expected) << "the first reason stays";
+    }
+    // The answer is read, then the line goes; with no event handled in between, the hang-up is
+    // met by the next write rather than by a read, and reads the same.
+    for (int run = 1; run <= 3; ++run) {
+        SimModule sim({"--fault", "enter=thenclose"});
+        ASSERT_TRUE(sim.started());
+        SerialLink link;
+        ASSERT_TRUE(link.open(sim.portName()));
+        EXPECT_EQ(link.enterCommandMode(), CommandModeAnswer::Ok);
+        Wait::sleep(100);
+        EXPECT_FALSE(link.write("@ATVER\r"));
+        EXPECT_TRUE(link.portFailed());
+        EXPECT_EQ(link.failureText(), expected) << "run " << run;
+    }
 }
 
 TEST(SerialLink, ClearReceiveDropsAnUnclaimedAnswer)

@@ -11,6 +11,7 @@
 #include "QtPrinters.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +45,29 @@ QString connectedInfo(const QString &bootloader)
         QStringLiteral("Connected using %1.\rSelect a file and press start to update the firmware.")
             .arg(bootloader));
 }
+
+// Notes when the window leaves the screen: a close that went through hides it.
+class HideWatch : public QObject
+{
+public:
+    HideWatch(QWidget &window, QStringList &events) : m_window(window), m_events(events)
+    {
+        m_window.installEventFilter(this);
+    }
+    ~HideWatch() override { m_window.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Hide)
+            m_events << "window hidden";
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    QStringList &m_events;
+};
 
 class LoaderWindowTest : public ::testing::Test
 {
@@ -195,6 +220,25 @@ TEST_F(LoaderWindowTest, SpinnerTurnsFourteenTicksAndStopsOnlyOnTheRestFrame)
     EXPECT_EQ(visibleFrame(), 1);
 }
 
+// Part 6.4: the window opens centred on the screen, whatever the platform would choose itself.
+TEST_F(LoaderWindowTest, OpensCentredOnThePrimaryScreen)
+{
+    ASSERT_TRUE(m_window.isVisible());
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    const QRect frame = m_window.frameGeometry();
+    ASSERT_EQ(frame.size(), QSize(543, 409)) << "the frameless window is its own frame";
+    // Margins left and right, top and bottom, equal but for a pixel of rounding.
+    const int left = frame.left() - available.left();
+    const int right = available.right() - frame.right();
+    const int top = frame.top() - available.top();
+    const int bottom = available.bottom() - frame.bottom();
+    EXPECT_LE(std::abs(left - right), 1) << left << " " << right;
+    EXPECT_LE(std::abs(top - bottom), 1) << top << " " << bottom;
+    EXPECT_TRUE(available.contains(frame));
+}
+
 TEST_F(LoaderWindowTest, StartsNotConnectedWithSortedPortsAndConnectDisabled)
 {
     m_ports = {{"COM1", "Built-in"}, {"COM10", "FT232R USB UART (FTDI)"}, {"COM2", ""}};
@@ -345,6 +389,97 @@ TEST_F(LoaderWindowTest, AFullRunEndsWithItsMessageAndThePortClosed)
     EXPECT_TRUE(Wait::until([this] { return !spinTimer()->isActive(); }, 300));
     EXPECT_EQ(visibleFrame(), 1);
     EXPECT_EQ(sim.image(), image);
+}
+
+// Part 6.2: Exit during a run lets the run go on to its end, with the window on screen all
+// along, shows the result, and then ends the program. The test runs the application's own event
+// loop, as the program does, so that "ends the program" means that loop returns.
+TEST_F(LoaderWindowTest, ExitDuringARunKeepsTheWindowUntilTheResultThenEndsTheProgram)
+{
+    SimModule sim({"--pace"}); // the bytes take their time on the wire: a run of about a second
+    ASSERT_TRUE(sim.started());
+    connectTo(sim.portName());
+    const std::map<quint32, quint8> image = sampleImage(200, 0);
+    chooseFile(writeFirmware(image));
+    ASSERT_TRUE(startButton()->isEnabled());
+    const int lines = static_cast<int>(hexRecords(image).size());
+    const int connectCommands = static_cast<int>(sim.commands().size());
+
+    // What happened, in order, and what the window looked like at each step.
+    QStringList events;
+    int hiddenDuringRun = 0;
+    bool running = false, exitPressed = false;
+    int dialogLoop = 0;
+    MessageBox::setHandler([&](Kind k, const QString &, const QString &t) {
+        m_messages.append({k, t});
+        events << (m_window.isVisible() ? "message, window shown" : "message, window hidden");
+        running = false;
+        // A message box runs an event loop of its own until it is answered; with the program
+        // already told to quit, that loop would end at once and the box never be seen.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+        dialogLoop = loop.exec();
+        return MessageBox::Answer::Ok;
+    });
+    HideWatch hides(m_window, events);
+
+    QTimer sampler; // the window is looked at every 10 ms while the run goes
+    QObject::connect(&sampler, &QTimer::timeout, &m_window, [&] {
+        if (running && !m_window.isVisible())
+            ++hiddenDuringRun;
+        if (running && progressBar()->value() >= 20 && !exitPressed) {
+            exitPressed = true;
+            QTest::mouseClick(exitButton(), Qt::LeftButton);
+            events << (m_window.isVisible() ? "exit pressed" : "exit pressed, window hidden");
+            // A second press changes nothing.
+            QTest::mouseClick(exitButton(), Qt::LeftButton);
+        }
+    });
+    sampler.start(10);
+
+    bool timedOut = false;
+    QTimer::singleShot(0, &m_window, [&] {
+        running = true;
+        QTest::mouseClick(startButton(), Qt::LeftButton);
+        events << "run returned";
+    });
+    QTimer::singleShot(60000, qApp, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    const int exitCode = QApplication::exec();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
+    sampler.stop();
+
+    EXPECT_FALSE(timedOut) << "the program did not end after the run";
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(
+        events,
+        QStringList({"exit pressed", "message, window shown", "window hidden", "run returned"}));
+    EXPECT_EQ(hiddenDuringRun, 0) << "the window vanished while the run went on";
+    EXPECT_EQ(dialogLoop, 7) << "the result's message box could not have been shown";
+    EXPECT_FALSE(m_window.isVisible());
+    // The run went on to its end after Exit, and its result was reported.
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0].first, Kind::Information);
+    EXPECT_EQ(
+        m_messages[0].second,
+        "The I/O Firmware was updated correctly.\rPlease restart the VG7100 mainframe.\r\rOK");
+    EXPECT_EQ(sim.commands().size(), connectCommands + lines + 5);
+    EXPECT_EQ(sim.image(), image);
+    EXPECT_FALSE(m_link.isOpen());
+}
+
+// Exit outside a run closes the window at once, as it always did.
+TEST_F(LoaderWindowTest, ExitOutsideARunClosesTheWindowAtOnce)
+{
+    QStringList events;
+    HideWatch hides(m_window, events);
+    QTest::mouseClick(exitButton(), Qt::LeftButton);
+    EXPECT_EQ(events, QStringList {"window hidden"});
+    EXPECT_FALSE(m_window.isVisible());
 }
 
 TEST_F(LoaderWindowTest, BannerDoubleClickOpensTheWebSite)

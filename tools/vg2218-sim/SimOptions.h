@@ -9,7 +9,9 @@
 // line1, line2, ... for the firmware lines in the order they arrive.
 // Kinds: silent (no answer), notok ("Not OK"), nak (a non-OK text), bare (a bare line end),
 // trailing (bytes after the line end, then a line end later), split (one byte per write),
-// lfcr (LF CR as line end), close (the line closes), badlen and badsum (status record only).
+// lfcr (LF CR as line end), close (the line closes instead of an answer), thenclose (the answer
+// goes out, and 50 ms after the loader has read it the line closes), badlen and badsum (status
+// record only).
 struct SimOptions
 {
     std::string armCode = VG2218_ARM_CODE;

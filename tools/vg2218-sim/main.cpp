@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -40,6 +41,7 @@ private:
     void send(const std::string &bytes, bool split);
     void pace(size_t bytes);
     void log(const std::string &command);
+    void waitUntilRead();
     [[noreturn]] void closeLine();
 
     SimOptions m_options;
@@ -189,6 +191,22 @@ void Module::answer(const std::string &step, const std::string &text)
         send(LineEnd, false);
     } else
         send(text + LineEnd, m_options.splitAll || fault == "split");
+    // The line goes once the loader has taken the answer (a hang-up throws away what it has not
+    // read yet) and has had a moment to finish with it, so that the loader's next command is
+    // what meets the closed line.
+    if (fault == "thenclose") {
+        waitUntilRead();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        closeLine();
+    }
+}
+
+void Module::waitUntilRead()
+{
+    const auto until = Clock::now() + std::chrono::seconds(2);
+    int waiting = 0;
+    while (ioctl(m_slave, FIONREAD, &waiting) == 0 && waiting > 0 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 void Module::send(const std::string &bytes, bool split)
