@@ -22,12 +22,3 @@ QString formatVersion(const FileVersion &version, bool full)
                                  version.build);
     return QString::asprintf("%d.%d", version.major, version.minor);
 }
-
-QString formattedFileVersion(const QString &format)
-{
-    const FileVersion v = appFileVersion();
-    if (!v.valid)
-        return QString();
-    const bool full = format.count(QLatin1String("%d")) >= 4;
-    return formatVersion(v, full);
-}

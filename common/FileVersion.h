@@ -16,6 +16,3 @@ FileVersion appFileVersion();
 
 // "%d.%d.%d.%d" when full, "%d.%d" otherwise; empty when the build carries no version.
 QString formatVersion(const FileVersion &version, bool full);
-
-// The version in a format of "%d.%d.%d.%d" (all four parts) or "%d.%d"; empty without one.
-QString formattedFileVersion(const QString &format);

@@ -54,7 +54,7 @@ ConnectOutcome InstrumentSession::connectToAddress(const QString &address, const
     for (int row = 0; row < m_link->entryCount(); ++row) {
         if (m_link->ipAddress(row) == address) {
             m_link->select(row);
-            outcome = connectSelected(user, password, ConnectOrigin::Script);
+            outcome = attemptConnect(user, password, ConnectOrigin::Script);
             break;
         }
     }
@@ -63,22 +63,23 @@ ConnectOutcome InstrumentSession::connectToAddress(const QString &address, const
 }
 
 ConnectOutcome InstrumentSession::connectSelected(const QByteArray &user,
-                                                  const QByteArray &password, ConnectOrigin origin)
+                                                  const QByteArray &password)
+{
+    const ConnectOutcome outcome = attemptConnect(user, password, ConnectOrigin::User);
+    emit statusText(QString());
+    emit connectFinished(outcome, ConnectOrigin::User);
+    return outcome;
+}
+
+ConnectOutcome InstrumentSession::attemptConnect(const QByteArray &user, const QByteArray &password,
+                                                 ConnectOrigin origin)
 {
     if (m_link->isConnected())
         return ConnectOutcome::AlreadyConnected;
-    if (!m_link->hasEntry(m_link->selected())) {
-        if (origin == ConnectOrigin::User)
-            emit statusText(QString());
+    if (!m_link->hasEntry(m_link->selected()))
         return ConnectOutcome::NoInstrument;
-    }
     m_link->setLogin(m_link->selected(), user, password);
-    const ConnectOutcome outcome = openAndLogin(origin);
-    if (origin == ConnectOrigin::User) {
-        emit statusText(QString());
-        emit connectFinished(outcome, origin);
-    }
-    return outcome;
+    return openAndLogin(origin);
 }
 
 ConnectOutcome InstrumentSession::openAndLogin(ConnectOrigin origin)

@@ -41,9 +41,9 @@ public:
     void beginUserConnect();
     // The user's connect ended before it began (the login dialog was cancelled).
     void abandonUserConnect();
-    // Connects to the selected entry with the given login, runs the read-back and reports.
-    ConnectOutcome connectSelected(const QByteArray &user, const QByteArray &password,
-                                   ConnectOrigin origin);
+    // The user's connect to the selected entry with the given login: the read-back, the
+    // messages, the status panel cleared at the end.
+    ConnectOutcome connectSelected(const QByteArray &user, const QByteArray &password);
     // A script's connect: a fresh search, then a connect to the instrument listed at address.
     // NoInstrument when no listed instrument has that address.
     ConnectOutcome connectToAddress(const QString &address, const QByteArray &user,
@@ -90,6 +90,8 @@ signals:
     void logLine(const QString &line);
 
 private:
+    ConnectOutcome attemptConnect(const QByteArray &user, const QByteArray &password,
+                                  ConnectOrigin origin);
     ConnectOutcome openAndLogin(ConnectOrigin origin);
     bool ask(const QByteArray &command, QByteArray &answer);
     void askContrast();

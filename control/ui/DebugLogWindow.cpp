@@ -60,7 +60,7 @@ DebugLogWindow::DebugLogWindow(QWidget *parent)
     m_logView->clear();
     m_lines.clear();
     addLogLine(QStringLiteral("Zentrol (Beta Release) Beta Build ")
-               + formattedFileVersion(QStringLiteral("%d.%d.%d.%d")));
+               + formatVersion(appFileVersion(), true));
     for (const char *line : kMakerLines)
         addLogLine(QString::fromLatin1(line));
 }

@@ -340,8 +340,7 @@ void InstrumentListDialog::userConnect()
         return;
     }
     m_session->connectSelected(Discovery::cutLogin(login->user.toLatin1()),
-                               Discovery::cutLogin(login->password.toLatin1()),
-                               ConnectOrigin::User);
+                               Discovery::cutLogin(login->password.toLatin1()));
 }
 
 void InstrumentListDialog::nameWidgets()

@@ -4,12 +4,10 @@
 
 #include <QFile>
 
-#include <chrono>
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <thread>
 
 SerialLink::SerialLink(QObject *parent) : QObject(parent)
 {
@@ -102,7 +100,7 @@ QString SerialLink::failureReason() const
     // moment later; the node is given that moment, so that the same event reads the same.
     bool present = devicePresent();
     for (int i = 0; hungUp && present && i < DeviceGoneMs / 5; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Wait::sleep(5);
         present = devicePresent();
     }
     if (!present)

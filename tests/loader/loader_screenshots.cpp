@@ -1,12 +1,12 @@
 // Takes the loader window's pictures in each of its states, and the information box, against
 // vg2218-sim. Usage: loader_screenshots OUTPUT_DIR [FIRMWARE_FILE]
+#include "FindWidget.h"
 #include "LoaderWindow.h"
 #include "MessageBox.h"
 #include "SerialLink.h"
 #include "SimModule.h"
 #include "UpdateCheck.h"
 #include "Wait.h"
-#include "WindowChildren.h"
 
 #include <QApplication>
 #include <QComboBox>

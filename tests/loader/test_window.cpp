@@ -1,3 +1,4 @@
+#include "FindWidget.h"
 #include "LoaderWindow.h"
 #include "LocalHttp.h"
 #include "MessageBox.h"
@@ -6,7 +7,6 @@
 #include "Spinner.h"
 #include "UpdateCheck.h"
 #include "Wait.h"
-#include "WindowChildren.h"
 
 #include "QtPrinters.h"
 #include <QApplication>
@@ -220,7 +220,7 @@ TEST_F(LoaderWindowTest, SpinnerTurnsFourteenTicksAndStopsOnlyOnTheRestFrame)
     EXPECT_EQ(visibleFrame(), 1);
 }
 
-// Part 6.4: the window opens centred on the screen, whatever the platform would choose itself.
+// The window opens centred on the screen, whatever the platform would choose itself.
 TEST_F(LoaderWindowTest, OpensCentredOnThePrimaryScreen)
 {
     ASSERT_TRUE(m_window.isVisible());
@@ -391,7 +391,7 @@ TEST_F(LoaderWindowTest, AFullRunEndsWithItsMessageAndThePortClosed)
     EXPECT_EQ(sim.image(), image);
 }
 
-// Part 6.2: Exit during a run lets the run go on to its end, with the window on screen all
+// Exit during a run lets the run go on to its end, with the window on screen all
 // along, shows the result, and then ends the program. The test runs the application's own event
 // loop, as the program does, so that "ends the program" means that loop returns.
 TEST_F(LoaderWindowTest, ExitDuringARunKeepsTheWindowUntilTheResultThenEndsTheProgram)
